@@ -1,0 +1,131 @@
+#pragma once
+
+#include "runtime/forms/Control.h"
+#include "runtime/forms/Style.h"
+#include "runtime/forms/Timer.h"
+#include "runtime/forms/Toolkit.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lw::forms {
+
+class FormRuntime;
+
+enum class BorderStyle { FixedSingle };
+
+// A window of the program. The object exists before and after it is loaded: load() builds its
+// native window and runs Form_Load; unload() runs Form_Unload, stops its timers and releases the
+// native window, and may be called from inside the form's own handlers. Forms are held by
+// std::shared_ptr so a form whose method is on the stack is never destroyed under it.
+class Form : public std::enable_shared_from_this<Form> {
+public:
+    Form(FormRuntime& runtime, std::string name);
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+    virtual ~Form();
+
+    const std::string& name() const { return name_; }
+    FormRuntime& runtime() const { return runtime_; }
+
+    const std::string& Caption() const { return caption_; }
+    void setCaption(std::string text);
+
+    // Outer position and size in twips, border and title bar included.
+    int Top() const { return outer_.top; }
+    int Left() const { return outer_.left; }
+    int Width() const { return outer_.width; }
+    int Height() const { return outer_.height; }
+    void setTop(int twips);
+    void setLeft(int twips);
+    void setWidth(int twips);
+    void setHeight(int twips);
+    const TwipsRect& outerGeometry() const { return outer_; }
+    // The client area's size the window is created with; the outer size follows from it once the
+    // binding knows the frame.
+    void setClientSize(int widthTwips, int heightTwips);
+    int clientWidth() const { return clientWidth_; }
+    int clientHeight() const { return clientHeight_; }
+
+    // Window settings, fixed before the first load.
+    struct Settings {
+        BorderStyle border = BorderStyle::FixedSingle;
+        bool closeBox = true;      // false: no buttons in the title bar at all
+        bool minimizeBox = false;
+        bool maximizeBox = false;
+        bool showInTaskbar = true;
+        bool stayOnTop = false;
+        bool centerOnFirstShow = false;
+    };
+    const Settings& settings() const { return settings_; }
+    Settings& settings() { return settings_; }
+
+    const Color& BackColor() const { return backColor_; }
+    void setBackColor(Color c);
+    const Color& ForeColor() const { return foreColor_; }
+    void setForeColor(Color c);
+    const Font& font() const { return font_; }
+    void setFont(Font f);
+
+    // Lifecycle. load() does nothing on a loaded form; a failure in Form_Load reaches the caller.
+    void load();
+    // Loads first when needed, then makes the window visible (modeless, no owner).
+    void show();
+    void hide();
+    // Does nothing on a form that is not loaded.
+    void unload();
+    bool isLoaded() const { return loaded_; }
+    bool isVisible() const { return visible_; }
+
+    // Puts the window in the topmost band without moving, sizing or activating it.
+    void keepOnTop();
+
+    const std::vector<Control*>& controls() const { return controls_; }
+    const std::vector<Timer*>& timers() const { return timers_; }
+    Control* ActiveControl() const { return activeControl_; }
+
+    // Binding side: events from the native window.
+    void activated();            // the window became the active window
+    void closeRequested();       // the user closed the window (title-bar close box)
+    // The window manager moved or framed the window: the binding reports the real outer geometry.
+    void nativeGeometryChanged(const TwipsRect& outer);
+    FormPeer* peer() const { return peer_.get(); }
+
+protected:
+    virtual void Form_Load() {}
+    virtual void Form_Unload(int& cancel) { (void)cancel; }
+    virtual void Form_Activate() {}
+
+private:
+    friend class Control;
+    friend class Timer;
+    void addControl(Control* c) { controls_.push_back(c); }
+    void removeControl(Control* c);
+    void addTimer(Timer* t) { timers_.push_back(t); }
+    void removeTimer(Timer* t);
+    void setActiveControl(Control* c) { activeControl_ = c; }
+    void notify(FormPeer::Change what) const;
+
+    FormRuntime& runtime_;
+    std::string name_;
+    std::string caption_;
+    TwipsRect outer_;
+    int clientWidth_ = 0;
+    int clientHeight_ = 0;
+    Settings settings_;
+    Color backColor_ = Color::system(SystemColor::ButtonFace);
+    Color foreColor_ = Color::system(SystemColor::WindowText);
+    Font font_;
+    bool loaded_ = false;
+    bool loading_ = false;
+    bool visible_ = false;
+    bool shownBefore_ = false;
+    std::vector<Control*> controls_;
+    std::vector<Timer*> timers_;
+    Control* activeControl_ = nullptr;
+    std::unique_ptr<FormPeer> peer_;
+    std::vector<std::unique_ptr<TimerPeer>> timerPeers_;
+};
+
+} // namespace lw::forms
