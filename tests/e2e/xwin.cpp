@@ -1,0 +1,118 @@
+// A small X11 client for the end-to-end tests: lists the titles of the viewable top-level
+// windows, and asks a window to close the way a window manager's close box does
+// (WM_DELETE_WINDOW), which also works on a bare X server without a window manager.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TopLevel {
+    Window id;
+    std::string title;
+};
+
+std::string titleOf(Display* dpy, Window w) {
+    Atom netWmName = XInternAtom(dpy, "_NET_WM_NAME", False);
+    Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(dpy, w, netWmName, 0, 1024, False, utf8, &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr) {
+        title.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+        return title;
+    }
+    char* name = nullptr;
+    if (XFetchName(dpy, w, &name) && name != nullptr) {
+        title = name;
+        XFree(name);
+    }
+    return title;
+}
+
+// Viewable windows that carry a title, searched below the root: without a window manager the
+// clients' windows are the root's children; with one they sit inside its frames.
+void collect(Display* dpy, Window w, std::vector<TopLevel>& out, int depth) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(dpy, w, &root, &parent, &children, &n)) {
+        return;
+    }
+    for (unsigned int i = 0; i < n; ++i) {
+        XWindowAttributes attrs{};
+        if (!XGetWindowAttributes(dpy, children[i], &attrs) || attrs.map_state != IsViewable) {
+            continue;
+        }
+        std::string title = titleOf(dpy, children[i]);
+        if (!title.empty()) {
+            out.push_back({children[i], title});
+        } else if (depth < 2) {
+            collect(dpy, children[i], out, depth + 1);
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || (std::strcmp(argv[1], "list") != 0 && std::strcmp(argv[1], "close") != 0) ||
+        (std::strcmp(argv[1], "close") == 0 && argc != 3)) {
+        std::fprintf(stderr, "usage: xwin list | xwin close TITLE-PREFIX\n");
+        return 2;
+    }
+    Display* dpy = XOpenDisplay(nullptr);
+    if (dpy == nullptr) {
+        std::fprintf(stderr, "xwin: cannot open the display\n");
+        return 2;
+    }
+    std::vector<TopLevel> windows;
+    collect(dpy, DefaultRootWindow(dpy), windows, 0);
+
+    int status = 0;
+    if (std::strcmp(argv[1], "list") == 0) {
+        for (const auto& w : windows) {
+            XWindowAttributes a{};
+            XGetWindowAttributes(dpy, w.id, &a);
+            int x = 0, y = 0;
+            Window child = 0;
+            XTranslateCoordinates(dpy, w.id, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
+            std::printf("0x%lx %d %d %d %d %s\n", w.id, x, y, a.width, a.height, w.title.c_str());
+        }
+    } else {
+        const std::string prefix = argv[2];
+        status = 1;
+        Atom protocols = XInternAtom(dpy, "WM_PROTOCOLS", False);
+        Atom deleteWindow = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+        for (const auto& w : windows) {
+            if (w.title.compare(0, prefix.size(), prefix) != 0) {
+                continue;
+            }
+            XEvent ev{};
+            ev.xclient.type = ClientMessage;
+            ev.xclient.window = w.id;
+            ev.xclient.message_type = protocols;
+            ev.xclient.format = 32;
+            ev.xclient.data.l[0] = static_cast<long>(deleteWindow);
+            ev.xclient.data.l[1] = CurrentTime;
+            XSendEvent(dpy, w.id, False, NoEventMask, &ev);
+            status = 0;
+        }
+        XFlush(dpy);
+    }
+    XCloseDisplay(dpy);
+    return status;
+}
