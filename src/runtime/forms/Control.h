@@ -60,7 +60,8 @@ public:
     // Gives this control the keyboard focus; the form remembers it as its active control.
     void SetFocus();
 
-    // The click event. The binding raises it through click(); so do tests.
+    // The click event. The binding raises it through click(); so do tests. Only a loaded form's
+    // controls raise it.
     void onClick(std::function<void()> handler) { click_ = std::move(handler); }
     bool hasClickHandler() const { return static_cast<bool>(click_); }
     void click();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/Failure.h"
 #include "runtime/forms/Control.h"
 #include "runtime/forms/Style.h"
 #include "runtime/forms/Timer.h"
@@ -14,6 +15,13 @@ namespace lw::forms {
 class FormRuntime;
 
 enum class BorderStyle { FixedSingle };
+
+// A load whose Form_Load returned normally but left the form unloaded (it unloaded itself): the
+// load failed, and whoever loaded the form must not go on as if it were there.
+class FormUnloadedError : public lw::Failure {
+public:
+    using lw::Failure::Failure;
+};
 
 // A window of the program. The object exists before and after it is loaded: load() builds its
 // native window and runs Form_Load; unload() runs Form_Unload, stops its timers and releases the
@@ -43,7 +51,8 @@ public:
     void setHeight(int twips);
     const TwipsRect& outerGeometry() const { return outer_; }
     // The client area's size the window is created with; the outer size follows from it once the
-    // binding knows the frame.
+    // binding knows the frame. Until then (and always without a toolkit) the frame counts as 0, so
+    // the outer size equals the client size.
     void setClientSize(int widthTwips, int heightTwips);
     int clientWidth() const { return clientWidth_; }
     int clientHeight() const { return clientHeight_; }
@@ -51,7 +60,7 @@ public:
     // Window settings, fixed before the first load.
     struct Settings {
         BorderStyle border = BorderStyle::FixedSingle;
-        bool closeBox = true;      // false: no buttons in the title bar at all
+        bool closeBox = true; // false: no buttons in the title bar at all
         bool minimizeBox = false;
         bool maximizeBox = false;
         bool showInTaskbar = true;
@@ -68,14 +77,20 @@ public:
     const Font& font() const { return font_; }
     void setFont(Font f);
 
-    // Lifecycle. load() does nothing on a loaded form; a failure in Form_Load reaches the caller.
+    // Lifecycle. load() does nothing on a loaded form; a failure in Form_Load reaches the caller
+    // and leaves the form as Form_Load left it. When Form_Load returns normally but has unloaded
+    // the form, load() throws FormUnloadedError. A form counts as loaded from the start of
+    // Form_Load.
     void load();
     // Loads first when needed, then makes the window visible (modeless, no owner).
     void show();
+    // Makes a loaded form invisible; it stays loaded. Does nothing on a form that is not loaded.
     void hide();
-    // Does nothing on a form that is not loaded.
+    // Does nothing on a form that is not loaded, and inside the form's own Form_Unload. Form_Unload
+    // may veto by setting cancel; a failure in it reaches the caller and the form stays loaded.
     void unload();
     bool isLoaded() const { return loaded_; }
+    bool isLoading() const { return loading_; }
     bool isVisible() const { return visible_; }
 
     // Puts the window in the topmost band without moving, sizing or activating it.
@@ -86,10 +101,13 @@ public:
     Control* ActiveControl() const { return activeControl_; }
 
     // Binding side: events from the native window.
-    void activated();            // the window became the active window
-    void closeRequested();       // the user closed the window (title-bar close box)
-    // The window manager moved or framed the window: the binding reports the real outer geometry.
+    void activated();      // the window became the active window
+    void closeRequested(); // the user closed the window (title-bar close box)
+    // The window manager moved or framed the window: the binding reports the real outer geometry,
+    // and with the second form also the client size, from which the model learns the frame.
+    // Neither tells the peer anything back.
     void nativeGeometryChanged(const TwipsRect& outer);
+    void nativeGeometryChanged(const TwipsRect& outer, int clientWidthTwips, int clientHeightTwips);
     FormPeer* peer() const { return peer_.get(); }
 
 protected:
@@ -106,6 +124,7 @@ private:
     void removeTimer(Timer* t);
     void setActiveControl(Control* c) { activeControl_ = c; }
     void notify(FormPeer::Change what) const;
+    void releaseNativeWindow();
 
     FormRuntime& runtime_;
     std::string name_;
@@ -113,12 +132,16 @@ private:
     TwipsRect outer_;
     int clientWidth_ = 0;
     int clientHeight_ = 0;
+    // Outer minus client size, as the binding last observed it.
+    int frameWidth_ = 0;
+    int frameHeight_ = 0;
     Settings settings_;
     Color backColor_ = Color::system(SystemColor::ButtonFace);
     Color foreColor_ = Color::system(SystemColor::WindowText);
     Font font_;
     bool loaded_ = false;
     bool loading_ = false;
+    bool unloading_ = false;
     bool visible_ = false;
     bool shownBefore_ = false;
     std::vector<Control*> controls_;

@@ -26,7 +26,9 @@ public:
     ~Timer();
 
     const std::string& name() const { return name_; }
+    Form& form() const { return form_; }
     int Interval() const { return intervalMs_; }
+    // 0 keeps the timer from running; a negative interval throws lw::RangeError.
     void setInterval(int ms);
     bool Enabled() const { return enabled_; }
     void setEnabled(bool on);
@@ -35,9 +37,11 @@ public:
     // Runs the handler once (the binding calls this on each interval; tests call it directly).
     void fire();
 
-    // Form side: the form starts and stops the peer as it loads and unloads.
+    // Form side: the form starts and stops the peer as it loads and unloads. attachPeer(nullptr)
+    // stops the current peer first.
     void attachPeer(TimerPeer* peer);
     void syncPeer();
+    TimerPeer* peer() const { return peer_; }
 
 private:
     Form& form_;
