@@ -1,0 +1,113 @@
+#include "adapters/clsAdaptors.h"
+
+#include "runtime/Failure.h"
+
+#include <algorithm>
+#include <bit>
+#include <exception>
+#include <span>
+
+namespace lw {
+
+clsAdaptors::clsAdaptors(IpHelper& ipHelper, MessageBoxService& messages)
+    : ipHelper_(ipHelper), messages_(messages) {
+    if (!readTable()) {
+        messages_.show("ERROR reading IP Table", MessageBoxService::OkOnly);
+    }
+}
+
+std::int16_t clsAdaptors::Count_adaptors() {
+    return UpdateAdaptorCount();
+}
+
+std::string clsAdaptors::Adaptor_IP(std::int16_t Index) {
+    return addressText(Index, &IpAddrRow::dwAddr);
+}
+
+std::string clsAdaptors::Adaptor_Subnet(std::int16_t Index) {
+    return addressText(Index, &IpAddrRow::dwMask);
+}
+
+std::string clsAdaptors::Adaptor_BroadCast(std::int16_t Index) {
+    return addressText(Index, &IpAddrRow::dwBCastAddr);
+}
+
+std::int32_t clsAdaptors::T_index(std::int32_t index1) const {
+    if (index1 < 0 || index1 >= kMaxAdaptors) {
+        throw RangeError("adapter slot out of range");
+    }
+    return static_cast<std::int32_t>(AdaptorRows[static_cast<std::size_t>(index1)].dwIndex);
+}
+
+std::int16_t clsAdaptors::UpdateAdaptorCount() {
+    return tryUpdateAdaptorCount().value_or(0);
+}
+
+std::optional<std::int16_t> clsAdaptors::tryUpdateAdaptorCount() {
+    if (!readTable()) {
+        return std::nullopt;
+    }
+    return AdaptorCount;
+}
+
+bool clsAdaptors::readTable() {
+    // Reading must never fail outward: the launcher counts adapters with it at start, and a
+    // backend that throws (out of memory, a vanished library) is just a failed read.
+    try {
+        IpAddrTable table = ipHelper_.readAddressTable();
+        if (table.status != IpHelperStatus::Ok) {
+            return false;
+        }
+        IpTable = std::move(table.rows);
+        GroupRows();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string clsAdaptors::addressText(std::int16_t Index, AddressField field) {
+    if (Index < 0) {
+        messages_.show("Adaptor number(index) is too low ! ", MessageBoxService::Critical);
+        return {};
+    }
+    if (Index > AdaptorCount - 1) {
+        messages_.show("Adaptor number(index) is too big ! ", MessageBoxService::Critical);
+        return {};
+    }
+    return FormatAddress(AdaptorRows[static_cast<std::size_t>(Index)].*field);
+}
+
+std::string clsAdaptors::FormatAddress(const std::uint32_t& value) {
+    // The platform's addresses are in network byte order, so memory order is octet order
+    // whatever the host's endianness.
+    const auto bytes = std::bit_cast<std::array<std::uint8_t, 4>>(value);
+    std::string text;
+    for (const std::uint8_t byte : bytes) {
+        if (!text.empty()) {
+            text += '.';
+        }
+        text += std::to_string(byte);
+    }
+    return text;
+}
+
+void clsAdaptors::GroupRows() {
+    // Slots past the new count keep what they held: T_index answers them as they are.
+    AdaptorCount = 0;
+    for (const IpAddrRow& row : IpTable) {
+        if (AdaptorCount == kMaxAdaptors) {
+            break;
+        }
+        const std::span<const IpAddrRow> taken(AdaptorRows.data(),
+                                               static_cast<std::size_t>(AdaptorCount));
+        const bool known = std::ranges::any_of(
+            taken, [&row](const IpAddrRow& slot) { return slot.dwIndex == row.dwIndex; });
+        if (!known) {
+            AdaptorRows[static_cast<std::size_t>(AdaptorCount)] = row;
+            ++AdaptorCount;
+        }
+    }
+}
+
+} // namespace lw
