@@ -1,0 +1,218 @@
+#include "adapters/clsIPStatistics.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace lw {
+
+namespace {
+
+// The platform counts in unsigned 64 bits; we hold signed values so that differences between
+// samples may go negative. A count past 2^63 holds at the maximum instead of turning negative.
+std::int64_t counterValue(std::uint64_t raw) {
+    constexpr auto most = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    return static_cast<std::int64_t>(std::min(raw, most));
+}
+
+} // namespace
+
+clsIPStatistics::clsIPStatistics(IpHelper& ipHelper, MessageBoxService& messages)
+    : ipHelper_(ipHelper), messages_(messages) {
+    const IfTable first = ipHelper_.readInterfaceTable();
+    if (first.status == IpHelperStatus::NotSupported) {
+        messages_.show("IP Helper is not supported by this system.", MessageBoxService::OkOnly);
+    }
+    if (first.status != IpHelperStatus::Ok) {
+        // Usable but empty: a later refresh fills it.
+        return;
+    }
+    if (const auto count = addressTable().tryUpdateAdaptorCount()) {
+        Found_Adaptors_ = *count;
+        AdaptorStats.assign(static_cast<std::size_t>(*count), AdaptorStat{});
+    }
+    Update_Adaptors_Stat();
+}
+
+clsIPStatistics::~clsIPStatistics() = default;
+
+void clsIPStatistics::Update_Adaptors_Stat() {
+    // A failed read is not "no traffic": keeping the last snapshot stops the sampler from
+    // taking a drop to zero, and the jump back, as traffic.
+    const IfTable interfaces = ipHelper_.readInterfaceTable();
+    if (interfaces.status != IpHelperStatus::Ok) {
+        return;
+    }
+    const auto count = addressTable().tryUpdateAdaptorCount();
+    if (!count) {
+        return;
+    }
+    std::vector<AdaptorStat> records(static_cast<std::size_t>(*count));
+    fillRecords(interfaces.rows, *count, records);
+    AdaptorStats = std::move(records);
+    Found_Adaptors_ = *count;
+}
+
+void clsIPStatistics::fillRecords(const std::vector<IfRow>& interfaces, std::int16_t count,
+                                  std::vector<AdaptorStat>& records) {
+    // Slots come in address-table order; numbers go by interface index so that they reach
+    // exactly the adapters that have an address, whatever else the interface table lists.
+    struct Slot {
+        std::uint32_t ifIndex;
+        std::int16_t slot;
+    };
+    clsAdaptors& table = addressTable();
+    std::vector<Slot> slots;
+    slots.reserve(static_cast<std::size_t>(count));
+    for (std::int16_t j = 0; j < count; ++j) {
+        slots.push_back({static_cast<std::uint32_t>(table.T_index(j)), j});
+    }
+    std::ranges::sort(slots, {}, &Slot::ifIndex);
+
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+        const auto row = std::ranges::find(interfaces, slots[k].ifIndex, &IfRow::dwIndex);
+        if (row == interfaces.end()) {
+            continue; // the link went away between the two reads: the record stays cleared
+        }
+        AdaptorStat& record = records[k];
+        record.Local_IP = table.Adaptor_IP(slots[k].slot);
+        record.Subnet = table.Adaptor_Subnet(slots[k].slot);
+        record.BroadcastAddr = table.Adaptor_BroadCast(slots[k].slot);
+        record.BytesRecieved = counterValue(row->dwInOctets);
+        record.BytesSends = counterValue(row->dwOutOctets);
+        record.Interface_Type = TypeText(row->dwType);
+        record.OperationStatus = StatusText(row->dwOperStatus);
+        record.ErrorPacketsRcv = counterValue(row->dwInErrors);
+        record.ErrorPacketsSnd = counterValue(row->dwOutErrors);
+        record.UnknowProtocolsRvc = counterValue(row->dwInUnknownProtos);
+    }
+}
+
+clsAdaptors& clsIPStatistics::addressTable() {
+    if (!AddressTable) {
+        AddressTable = std::make_unique<clsAdaptors>(ipHelper_, messages_);
+    }
+    return *AddressTable;
+}
+
+const AdaptorStat* clsIPStatistics::chosenRecord() const {
+    if (Choose_Adaptor_ < 1 || static_cast<std::size_t>(Choose_Adaptor_) > AdaptorStats.size()) {
+        return nullptr;
+    }
+    return &AdaptorStats[static_cast<std::size_t>(Choose_Adaptor_) - 1];
+}
+
+std::int64_t clsIPStatistics::BytesRecieved() const {
+    const AdaptorStat* record = chosenRecord();
+    return record ? record->BytesRecieved : 0;
+}
+
+std::int64_t clsIPStatistics::BytesSends() const {
+    const AdaptorStat* record = chosenRecord();
+    return record ? record->BytesSends : 0;
+}
+
+std::int64_t clsIPStatistics::ErrorPacketsRcv() const {
+    const AdaptorStat* record = chosenRecord();
+    return record ? record->ErrorPacketsRcv : 0;
+}
+
+void clsIPStatistics::setChoose_Adaptor(std::int32_t value) {
+    if (value < 1) {
+        // Set before the box opens: a modal box runs other windows' events, which may release
+        // this object.
+        Choose_Adaptor_ = 1;
+        messages_.show("adaptor To low ", MessageBoxService::OkOnly);
+        return;
+    }
+    if (value > Found_Adaptors_) {
+        // The handler may unload the window that owns this object and so destroy it: call a
+        // copy, and touch nothing of the object once it returns.
+        const AdaptorErrorHandler handler = adaptorError_;
+        if (handler) {
+            handler(1);
+        }
+        return;
+    }
+    Choose_Adaptor_ = value;
+}
+
+std::string clsIPStatistics::Local_IP() const {
+    const AdaptorStat* record = chosenRecord();
+    return record ? record->Local_IP : std::string();
+}
+
+std::string clsIPStatistics::Subnet() const {
+    const AdaptorStat* record = chosenRecord();
+    return record ? record->Subnet : std::string();
+}
+
+std::string clsIPStatistics::BroadcastAddr() const {
+    const AdaptorStat* record = chosenRecord();
+    return record ? record->BroadcastAddr : std::string();
+}
+
+std::string clsIPStatistics::Interface_Type() const {
+    const AdaptorStat* record = chosenRecord();
+    return record ? trimSpaces(record->Interface_Type.str()) : std::string();
+}
+
+std::string clsIPStatistics::OperationStatus() const {
+    const AdaptorStat* record = chosenRecord();
+    return record ? trimSpaces(record->OperationStatus.str()) : std::string();
+}
+
+std::int64_t clsIPStatistics::UnknowProtocolsRvc() const {
+    const AdaptorStat* record = chosenRecord();
+    return record ? record->UnknowProtocolsRvc : 0;
+}
+
+std::int64_t clsIPStatistics::ErrorPacketsSnd() const {
+    const AdaptorStat* record = chosenRecord();
+    return record ? record->ErrorPacketsSnd : 0;
+}
+
+void clsIPStatistics::onAdaptorError(AdaptorErrorHandler handler) {
+    adaptorError_ = std::move(handler);
+}
+
+std::string clsIPStatistics::StatusText(std::uint32_t code) {
+    switch (code) {
+    case 0:
+        return "Not operational";
+    case 1:
+        return "Unreachable";
+    case 2:
+        return "Disconnected";
+    case 3:
+        return "Connecting";
+    case 4:
+        return "Connected";
+    case 5:
+        return "Operational";
+    default:
+        return "?";
+    }
+}
+
+std::string clsIPStatistics::TypeText(std::uint32_t code) {
+    switch (code) {
+    case 1:
+        return "Other";
+    case 6:
+        return "Ethernet";
+    case 9:
+        return "Tokenring";
+    case 15:
+        return "FDDI";
+    case 23:
+        return "PPP";
+    case 24:
+        return "Loopback";
+    case 28:
+        return "Slip";
+    default:
+        return "?";
+    }
+}
+
+} // namespace lw

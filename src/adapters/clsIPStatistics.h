@@ -1,0 +1,89 @@
+#pragma once
+
+#include "adapters/IpHelper.h"
+#include "adapters/clsAdaptors.h"
+#include "runtime/FixedText.h"
+#include "runtime/MessageBoxService.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lw {
+
+// The snapshot of one adapter. A cleared record has zero counters, empty address texts and
+// fixed-width texts of NULs only.
+struct AdaptorStat {
+    std::int64_t BytesRecieved = 0;
+    std::int64_t BytesSends = 0;
+    std::string Local_IP;
+    std::string Subnet;
+    std::string BroadcastAddr;
+    FixedText<15> Interface_Type;
+    FixedText<20> OperationStatus;
+    std::int64_t ErrorPacketsRcv = 0;
+    std::int64_t ErrorPacketsSnd = 0;
+    std::int64_t UnknowProtocolsRvc = 0;
+};
+
+// Per-adapter traffic statistics. Adapter number k (from 1) is the k-th adapter with an IPv4
+// address, in ascending order of interface index. The value properties answer the snapshot of
+// the last refresh for the selected number, or 0 / empty text when it has no record.
+class clsIPStatistics {
+public:
+    using AdaptorErrorHandler = std::function<void(std::int16_t ErrorDiscription)>;
+
+    // Reads both tables and fills the records; says so in a message box when the platform
+    // has no interface table at all.
+    clsIPStatistics(IpHelper& ipHelper, MessageBoxService& messages);
+    ~clsIPStatistics();
+
+    clsIPStatistics(const clsIPStatistics&) = delete;
+    clsIPStatistics& operator=(const clsIPStatistics&) = delete;
+
+    // Re-reads both tables and rebuilds every record. When either read fails the previous
+    // snapshot and Found_Adaptors stay, so a failed read never shows as a traffic change.
+    void Update_Adaptors_Stat();
+
+    std::int64_t BytesRecieved() const;
+    std::int64_t BytesSends() const;
+    std::int64_t ErrorPacketsRcv() const;
+    std::int32_t Found_Adaptors() const { return Found_Adaptors_; }
+    std::int32_t Choose_Adaptor() const { return Choose_Adaptor_; }
+
+    // Below 1: a message, and the number becomes 1. Above Found_Adaptors: AdaptorError(1) and
+    // the number stays. The handler may destroy this object.
+    void setChoose_Adaptor(std::int32_t value);
+
+    std::string Local_IP() const;
+    std::string Subnet() const;
+    std::string BroadcastAddr() const;
+    std::string Interface_Type() const;
+    std::string OperationStatus() const;
+    std::int64_t UnknowProtocolsRvc() const;
+    std::int64_t ErrorPacketsSnd() const;
+
+    // AdaptorError: delivered synchronously inside setChoose_Adaptor.
+    void onAdaptorError(AdaptorErrorHandler handler);
+
+private:
+    const AdaptorStat* chosenRecord() const;
+    clsAdaptors& addressTable();
+    void fillRecords(const std::vector<IfRow>& interfaces, std::int16_t count,
+                     std::vector<AdaptorStat>& records);
+    static std::string StatusText(std::uint32_t code);
+    static std::string TypeText(std::uint32_t code);
+
+    IpHelper& ipHelper_;
+    MessageBoxService& messages_;
+
+    std::int32_t Choose_Adaptor_ = 0;
+    std::int32_t Found_Adaptors_ = 0;
+    std::vector<AdaptorStat> AdaptorStats; // record k at position k - 1
+    std::unique_ptr<clsAdaptors> AddressTable;
+    AdaptorErrorHandler adaptorError_;
+};
+
+} // namespace lw
