@@ -101,21 +101,6 @@ const AdaptorStat* clsIPStatistics::chosenRecord() const {
     return &AdaptorStats[static_cast<std::size_t>(Choose_Adaptor_) - 1];
 }
 
-std::int64_t clsIPStatistics::BytesRecieved() const {
-    const AdaptorStat* record = chosenRecord();
-    return record ? record->BytesRecieved : 0;
-}
-
-std::int64_t clsIPStatistics::BytesSends() const {
-    const AdaptorStat* record = chosenRecord();
-    return record ? record->BytesSends : 0;
-}
-
-std::int64_t clsIPStatistics::ErrorPacketsRcv() const {
-    const AdaptorStat* record = chosenRecord();
-    return record ? record->ErrorPacketsRcv : 0;
-}
-
 void clsIPStatistics::setChoose_Adaptor(std::int32_t value) {
     if (value < 1) {
         // Set before the box opens: a modal box runs other windows' events, which may release
@@ -136,21 +121,6 @@ void clsIPStatistics::setChoose_Adaptor(std::int32_t value) {
     Choose_Adaptor_ = value;
 }
 
-std::string clsIPStatistics::Local_IP() const {
-    const AdaptorStat* record = chosenRecord();
-    return record ? record->Local_IP : std::string();
-}
-
-std::string clsIPStatistics::Subnet() const {
-    const AdaptorStat* record = chosenRecord();
-    return record ? record->Subnet : std::string();
-}
-
-std::string clsIPStatistics::BroadcastAddr() const {
-    const AdaptorStat* record = chosenRecord();
-    return record ? record->BroadcastAddr : std::string();
-}
-
 std::string clsIPStatistics::Interface_Type() const {
     const AdaptorStat* record = chosenRecord();
     return record ? trimSpaces(record->Interface_Type.str()) : std::string();
@@ -159,16 +129,6 @@ std::string clsIPStatistics::Interface_Type() const {
 std::string clsIPStatistics::OperationStatus() const {
     const AdaptorStat* record = chosenRecord();
     return record ? trimSpaces(record->OperationStatus.str()) : std::string();
-}
-
-std::int64_t clsIPStatistics::UnknowProtocolsRvc() const {
-    const AdaptorStat* record = chosenRecord();
-    return record ? record->UnknowProtocolsRvc : 0;
-}
-
-std::int64_t clsIPStatistics::ErrorPacketsSnd() const {
-    const AdaptorStat* record = chosenRecord();
-    return record ? record->ErrorPacketsSnd : 0;
 }
 
 void clsIPStatistics::onAdaptorError(AdaptorErrorHandler handler) {

@@ -47,9 +47,9 @@ public:
     // snapshot and Found_Adaptors stay, so a failed read never shows as a traffic change.
     void Update_Adaptors_Stat();
 
-    std::int64_t BytesRecieved() const;
-    std::int64_t BytesSends() const;
-    std::int64_t ErrorPacketsRcv() const;
+    std::int64_t BytesRecieved() const { return chosen(&AdaptorStat::BytesRecieved); }
+    std::int64_t BytesSends() const { return chosen(&AdaptorStat::BytesSends); }
+    std::int64_t ErrorPacketsRcv() const { return chosen(&AdaptorStat::ErrorPacketsRcv); }
     std::int32_t Found_Adaptors() const { return Found_Adaptors_; }
     std::int32_t Choose_Adaptor() const { return Choose_Adaptor_; }
 
@@ -57,19 +57,24 @@ public:
     // the number stays. The handler may destroy this object.
     void setChoose_Adaptor(std::int32_t value);
 
-    std::string Local_IP() const;
-    std::string Subnet() const;
-    std::string BroadcastAddr() const;
+    std::string Local_IP() const { return chosen(&AdaptorStat::Local_IP); }
+    std::string Subnet() const { return chosen(&AdaptorStat::Subnet); }
+    std::string BroadcastAddr() const { return chosen(&AdaptorStat::BroadcastAddr); }
     std::string Interface_Type() const;
     std::string OperationStatus() const;
-    std::int64_t UnknowProtocolsRvc() const;
-    std::int64_t ErrorPacketsSnd() const;
+    std::int64_t UnknowProtocolsRvc() const { return chosen(&AdaptorStat::UnknowProtocolsRvc); }
+    std::int64_t ErrorPacketsSnd() const { return chosen(&AdaptorStat::ErrorPacketsSnd); }
 
     // AdaptorError: delivered synchronously inside setChoose_Adaptor.
     void onAdaptorError(AdaptorErrorHandler handler);
 
 private:
     const AdaptorStat* chosenRecord() const;
+    // A field of the selected record, or its zero value when there is no such record.
+    template <typename T> T chosen(T AdaptorStat::*field) const {
+        const AdaptorStat* record = chosenRecord();
+        return record ? record->*field : T{};
+    }
     clsAdaptors& addressTable();
     void fillRecords(const std::vector<IfRow>& interfaces, std::int16_t count,
                      std::vector<AdaptorStat>& records);
