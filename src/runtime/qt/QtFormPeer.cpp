@@ -1,0 +1,128 @@
+#include "runtime/qt/QtFormPeer.h"
+
+#include "runtime/forms/Form.h"
+#include "runtime/qt/QtStyle.h"
+#include "runtime/qt/QtToolkit.h"
+
+#include <algorithm>
+
+namespace lw::qt {
+
+QtFormPeer::QtFormPeer(const QtToolkit& toolkit, forms::Form& form)
+    : toolkit_(toolkit), form_(form), window_(new FormWindow(toolkit, form)) {
+    window_->setWindowFlags(windowFlagsFor(form.settings()));
+    window_->setWindowTitle(QString::fromStdString(form.Caption()));
+
+    // Every widget starts on the window; those inside a frame move into it once all exist.
+    for (forms::Control* control : form.controls()) {
+        controls_.push_back(std::make_unique<QtControlPeer>(toolkit, *control, *window_));
+    }
+    for (const auto& peer : controls_) {
+        if (const forms::Frame* container = peer->control().container()) {
+            if (QWidget* parent = widgetOf(*container)) {
+                peer->widget()->setParent(parent);
+            }
+        }
+    }
+    // Stacking as the original toolkit has it: within a container, frames lie lowest, labels
+    // (which have no window of their own there) above them, and buttons, text boxes and lists
+    // on top.
+    for (const auto& peer : controls_) {
+        switch (peer->control().kind()) {
+        case forms::Control::Kind::Frame:
+            peer->widget()->lower();
+            break;
+        case forms::Control::Kind::Label:
+            break;
+        default:
+            peer->widget()->raise();
+            break;
+        }
+    }
+    for (const auto& peer : controls_) {
+        peer->applyAll();
+        peer->control().attachPeer(peer.get());
+    }
+    applyAppearance();
+    applyGeometry();
+    if (const forms::Control* active = form.ActiveControl()) {
+        if (QWidget* widget = widgetOf(*active)) {
+            widget->setFocus(Qt::OtherFocusReason);
+        }
+    }
+}
+
+QtFormPeer::~QtFormPeer() {
+    window_->disarm();
+    window_->hide();
+}
+
+QWidget* QtFormPeer::widgetOf(const forms::Control& control) const {
+    const auto found = std::find_if(controls_.begin(), controls_.end(), [&control](const auto& p) {
+        return &p->control() == &control;
+    });
+    return found == controls_.end() ? nullptr : (*found)->widget();
+}
+
+void QtFormPeer::changed(Change what) {
+    switch (what) {
+    case Change::Caption:
+        window_->setWindowTitle(QString::fromStdString(form_.Caption()));
+        break;
+    case Change::Geometry:
+        applyGeometry();
+        break;
+    case Change::Appearance:
+        applyAppearance();
+        for (const auto& peer : controls_) {
+            if (!peer->control().hasOwnFont()) {
+                peer->changed(forms::ControlPeer::Change::Appearance, -1);
+            }
+        }
+        break;
+    }
+}
+
+void QtFormPeer::setVisible(bool visible) {
+    FormWindow* window = window_.get();
+    if (!visible) {
+        window->hide();
+        return;
+    }
+    if (!shownBefore_ && form_.settings().centerOnFirstShow) {
+        window->centreOnScreen();
+    }
+    shownBefore_ = true;
+    // Showing may activate the window and run the form's handlers, which may unload the form
+    // and so destroy this peer: only the window, which outlives it, is touched from here on.
+    window->show();
+    window->raise();
+    window->activateWindow();
+    window->reportGeometry();
+}
+
+void QtFormPeer::keepOnTop() {
+    // Raising restacks without moving, sizing or activating; the stay-on-top hint keeps the
+    // window in the topmost band.
+    window_->raise();
+}
+
+void QtFormPeer::applyGeometry() {
+    const forms::TwipsRect& outer = form_.outerGeometry();
+    window_->placedByProgram();
+    window_->setFixedSize(toolkit_.toPixels(form_.clientWidth()),
+                          toolkit_.toPixels(form_.clientHeight()));
+    // A top-level widget's position is that of its frame.
+    window_->move(toolkit_.toPixels(outer.left), toolkit_.toPixels(outer.top));
+}
+
+void QtFormPeer::applyAppearance() {
+    QPalette palette = window_->palette();
+    palette.setColor(QPalette::Window, qtColor(form_.BackColor()));
+    palette.setColor(QPalette::WindowText, qtColor(form_.ForeColor()));
+    window_->setPalette(palette);
+    window_->setAutoFillBackground(true);
+    window_->setFont(qtFont(form_.font()));
+}
+
+} // namespace lw::qt
