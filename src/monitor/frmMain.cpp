@@ -1,0 +1,449 @@
+#include "monitor/frmMain.h"
+
+#include "runtime/FixedText.h"
+#include "runtime/ValueFormat.h"
+
+#include <algorithm>
+#include <limits>
+#include <string_view>
+
+namespace lw {
+
+namespace {
+
+using forms::Alignment;
+using forms::Color;
+using forms::Font;
+using forms::SystemColor;
+using forms::TwipsRect;
+
+constexpr int kIncreaseField = 10;
+constexpr int kHistoryLength = 5;
+
+const Font kSansSerif{"MS Sans Serif", 8.25, false};
+const Font kSansSerifBold{"MS Sans Serif", 8.25, true};
+const Font kTerminal{"Terminal", 6, true};
+
+constexpr Color kYellow = Color::rgb(255, 255, 0);
+constexpr Color kGreen = Color::rgb(0, 255, 0);
+constexpr Color kRed = Color::rgb(255, 0, 0);
+constexpr Color kCyan = Color::rgb(0, 255, 255);
+constexpr Color kWhite = Color::rgb(255, 255, 255);
+
+constexpr std::string_view kShrinkTip = "Click here to shrink display";
+constexpr std::string_view kFullTip = "Click here for a full display";
+
+void placeLabel(forms::Label& label, TwipsRect where, Color text, const Font* font,
+                Alignment alignment, std::string caption) {
+    label.setGeometry(where);
+    label.setForeColor(text);
+    if (font != nullptr) {
+        label.setFont(*font);
+    }
+    label.setAlignment(alignment);
+    label.setCaption(std::move(caption));
+}
+
+void placeList(forms::ListBox& list, TwipsRect where) {
+    list.setGeometry(where);
+    list.setBackColor(Color::system(SystemColor::Window));
+    list.setForeColor(Color::system(SystemColor::WindowText));
+    list.setFont(kSansSerif);
+}
+
+std::int64_t difference(std::int64_t a, std::int64_t b) {
+    std::int64_t result = 0;
+    if (__builtin_sub_overflow(a, b, &result)) {
+        throw RangeError("counter difference out of range");
+    }
+    return result;
+}
+
+// Characters, not bytes: the user's group separator may be a multi-byte character.
+std::size_t characterCount(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+} // namespace
+
+frmMain::frmMain(MonitorContext& context)
+    : forms::Form(context.runtime, "frmMain"), fraInfo(*this, "fraInfo"),
+      Label7(*this, "Label7", &fraInfo), lblBytesReceived(*this, "lblBytesReceived", &fraInfo),
+      lblErrRCV(*this, "lblErrRCV", &fraInfo), lblBytesSend(*this, "lblBytesSend", &fraInfo),
+      lblBytesSends(*this, "lblBytesSends", &fraInfo), lblErrSND(*this, "lblErrSND", &fraInfo),
+      lblUnkProtocols(*this, "lblUnkProtocols", &fraInfo), Label2(*this, "Label2", &fraInfo),
+      Label1(*this, "Label1", &fraInfo), List1(*this, "List1", &fraInfo),
+      List2(*this, "List2", &fraInfo), Command2(*this, "Command2"), tmrCount(*this, "tmrCount"),
+      context_(context) {
+    setCaption(" ");
+    auto& window = settings();
+    window.closeBox = false;
+    window.minimizeBox = false;
+    window.maximizeBox = false;
+    window.showInTaskbar = false;
+    window.stayOnTop = true;
+    setBackColor(Color::system(SystemColor::InactiveCaption));
+    setFont(kSansSerifBold);
+    setClientSize(5370, 1020);
+
+    fraInfo.setGeometry({0, 0, 5350, 1005});
+    fraInfo.setBackColor(Color::system(SystemColor::MenuText));
+    fraInfo.setForeColor(Color::rgb(0, 0, 0));
+    fraInfo.setFont(kSansSerif);
+
+    placeLabel(Label7, {0, 0, 435, 195}, kYellow, &kSansSerif, Alignment::Left, "From");
+    placeLabel(lblBytesReceived, {480, 50, 2235, 195}, kGreen, &kTerminal, Alignment::Right, "0");
+    placeLabel(lblErrRCV, {3090, 50, 495, 195}, kRed, &kTerminal, Alignment::Right, "0");
+    placeLabel(lblBytesSend, {0, 240, 435, 195}, kYellow, &kSansSerif, Alignment::Left, "To");
+    placeLabel(lblBytesSends, {480, 290, 2235, 195}, kGreen, &kTerminal, Alignment::Right, "0");
+    placeLabel(lblErrSND, {3090, 290, 495, 195}, kRed, &kTerminal, Alignment::Right, "0");
+    placeLabel(lblUnkProtocols, {20, 520, 415, 195}, kRed, &kTerminal, Alignment::Left, "0");
+    placeLabel(Label2, {480, 520, 2235, 255}, kCyan, &kTerminal, Alignment::Right, "0");
+    placeLabel(Label1, {0, 795, 3600, 255}, kWhite, nullptr, Alignment::Right, "");
+    placeList(List1, {3600, 0, 1600, 1005});
+    // Wider than what the frame leaves in view: only its left 165 twips show.
+    placeList(List2, {5185, 0, 187, 1005});
+
+    Command2.setGeometry({3120, 480, 495, 195});
+    Command2.setBackColor(kYellow);
+    Command2.setCaption("X");
+    Command2.setToolTipText("Clear current stats");
+    Command2.onClick([this] { Command2_Click(); });
+
+    for (forms::Control* display : displayControls()) {
+        display->onClick([this] { SetDisplay(""); });
+    }
+
+    tmrCount.setInterval(1000);
+    tmrCount.setEnabled(false);
+    tmrCount.onTimer([this] { tmrCount_Timer(); });
+}
+
+frmMain::~frmMain() = default;
+
+std::array<forms::Control*, 8> frmMain::displayControls() {
+    return {&fraInfo,          &Label1,       &Label2,        &Label7,
+            &lblBytesReceived, &lblBytesSend, &lblBytesSends, &lblUnkProtocols};
+}
+
+void frmMain::Form_Load() {
+    Test1_ = std::make_unique<clsIPStatistics>(context_.ipHelper, context_.messages);
+    Test1_->onAdaptorError([this](std::int16_t error) { Test1_AdaptorError(error); });
+    SuccessorPending_ = false;
+    TotalSinceClear_ = 0;
+
+    auto& module = context_.module;
+    module.AdaptorCounter = checkedAdd<std::int32_t>(module.AdaptorCounter, 1);
+    MyAdaptor_ = module.AdaptorCounter;
+
+    const auto cascade = module.CascadeIndex;
+    setTop(checkedAdd<std::int16_t>(1175, checkedMul<std::int16_t>(100, cascade)));
+    setLeft(checkedAdd<std::int16_t>(8455, checkedMul<std::int16_t>(50, cascade)));
+
+    SetDisplay("-");
+
+    // An adapter number above the count raises AdaptorError in here; its handling unloads this
+    // window and rebuilds the set, and the runtime then fails this load.
+    Test1_->setChoose_Adaptor(module.AdaptorCounter);
+    if (!isLoaded()) {
+        return;
+    }
+    Test1_->Update_Adaptors_Stat();
+    AdaptorsAtLoad_ = static_cast<std::int16_t>(Test1_->Found_Adaptors());
+
+    setCaption(Test1_->Local_IP() + " " + Test1_->Interface_Type() + " " +
+               Test1_->OperationStatus() + " " +
+               formatTimeOfDay(context_.clock.now(), context_.numbers));
+
+    const std::string field(kIncreaseField, ' ');
+    lblBytesReceived.setCaption(formatGrouped(Test1_->BytesRecieved(), context_.numbers) + field);
+    lblBytesSends.setCaption(formatGrouped(Test1_->BytesSends(), context_.numbers) + field);
+    lblErrRCV.setCaption(decimalText(Test1_->ErrorPacketsRcv()));
+    lblErrSND.setCaption(decimalText(Test1_->ErrorPacketsSnd()));
+    lblUnkProtocols.setCaption(decimalText(Test1_->UnknowProtocolsRvc()));
+
+    const std::string_view caption = Caption();
+    const bool unusable = caption.starts_with("127.0.0.1") || caption.starts_with("0.0.0.0") ||
+                          trimSpaces(Test1_->Local_IP()).empty();
+    if (unusable) {
+        // Loaded but never shown, and never sampled.
+        return;
+    }
+    StartCounting();
+    if (!isLoaded()) {
+        return;
+    }
+    show();
+}
+
+void frmMain::StartCounting() {
+    Test1_->setChoose_Adaptor(MyAdaptor_);
+    if (!isLoaded()) {
+        return;
+    }
+    Test1_->Update_Adaptors_Stat();
+    tmrCount.setEnabled(true);
+}
+
+void frmMain::Form_Activate() {
+    keepOnTop();
+}
+
+void frmMain::Form_Unload(int& /*cancel*/) {
+    Test1_.reset();
+    if (SuccessorPending_ && Successor_) {
+        Successor_->unload();
+    }
+}
+
+void frmMain::SetDisplay(const std::string& mode) {
+    std::string_view tip = kShrinkTip;
+    if (mode.empty()) {
+        // Decided by what this routine last set rather than by the outer height, which depends
+        // on the frame the window manager adds: every click must alternate.
+        if (display_ == Display::Full) {
+            setHeight(930);
+            setWidth(2860);
+            setTop(0);
+            setLeft(11800);
+            display_ = Display::Compact;
+            tip = kFullTip;
+        } else {
+            setHeight(1500);
+            setWidth(5460);
+            setTop(1275);
+            setLeft(8505);
+            display_ = Display::Full;
+        }
+    }
+    for (forms::Control* display : displayControls()) {
+        display->setToolTipText(std::string(tip));
+    }
+}
+
+void frmMain::Command2_Click() {
+    List1.Clear();
+    List2.Clear();
+    TotalSinceClear_ = 0;
+    Label1.setCaption("");
+    Label2.setCaption("");
+    List1.SetFocus();
+}
+
+void frmMain::Test1_AdaptorError(std::int16_t ErrorDiscription) {
+    if (ErrorDiscription != 1) {
+        return;
+    }
+    const auto keepAlive = weak_from_this().lock();
+    tmrCount.setEnabled(false);
+    context_.module.AdaptorCounter -= 1;
+    context_.runtime.DoEvents();
+    if (!isLoaded()) {
+        return;
+    }
+    unload();
+    context_.runtime.DoEvents();
+    reloadSet();
+}
+
+void frmMain::reloadSet() {
+    if (const auto launcher = context_.launcher.lock()) {
+        launcher->ReloadMe();
+    }
+}
+
+std::int16_t frmMain::elapsedSeconds() const {
+    try {
+        const auto then = timeOfDayAtEnd(Caption(), context_.numbers);
+        if (!then) {
+            return 1;
+        }
+        const auto seconds = secondsBetween(*then, context_.clock.now());
+        if (seconds < std::numeric_limits<std::int16_t>::min() ||
+            seconds > std::numeric_limits<std::int16_t>::max()) {
+            return 1;
+        }
+        return static_cast<std::int16_t>(seconds);
+    } catch (const std::exception&) {
+        return 1;
+    }
+}
+
+void frmMain::tmrCount_Timer() {
+    if (!isLoaded() || !Test1_) {
+        return;
+    }
+    const auto keepAlive = weak_from_this().lock();
+    const std::int16_t elapsed = elapsedSeconds();
+    try {
+        sample(elapsed);
+    } catch (const std::exception&) {
+        // A failing sample takes its window away silently.
+        unload();
+    }
+}
+
+void frmMain::sample(std::int16_t elapsed) {
+    const auto countBefore = static_cast<std::int16_t>(Test1_->Found_Adaptors());
+    const std::int64_t receivedBefore = Test1_->BytesRecieved();
+    const std::int64_t sentBefore = Test1_->BytesSends();
+
+    Test1_->setChoose_Adaptor(MyAdaptor_);
+    if (!isLoaded()) {
+        return;
+    }
+    Test1_->Update_Adaptors_Stat();
+
+    if (Test1_->BytesRecieved() == receivedBefore && Test1_->BytesSends() == sentBefore) {
+        // Only an idle adapter hands a rise in the count over, so traffic is never cut short.
+        if (countBefore > AdaptorsAtLoad_ && !handOverAdaptorRise()) {
+            return;
+        }
+        if (elapsed > 10) {
+            List1.Clear();
+            List2.Clear();
+            Label1.setCaption("");
+        }
+        return;
+    }
+
+    if (countBefore < AdaptorsAtLoad_ && !handOverAdaptorFall()) {
+        return;
+    }
+
+    const bool sampledBefore = !lblBytesReceived.Tag().empty() && !lblBytesSends.Tag().empty();
+    showDirection(lblBytesReceived, Test1_->BytesRecieved());
+    showDirection(lblBytesSends, Test1_->BytesSends());
+    if (sampledBefore) {
+        extendHistory(elapsed);
+    }
+
+    lblBytesReceived.setTag(decimalText(Test1_->BytesRecieved()));
+    lblBytesSends.setTag(decimalText(Test1_->BytesSends()));
+    lblErrRCV.setCaption(decimalText(Test1_->ErrorPacketsRcv()));
+    lblErrSND.setCaption(decimalText(Test1_->ErrorPacketsSnd()));
+    lblUnkProtocols.setCaption(decimalText(Test1_->UnknowProtocolsRvc()));
+}
+
+bool frmMain::handOverAdaptorRise() {
+    context_.runtime.DoEvents();
+    if (!isLoaded()) {
+        return false;
+    }
+    Successor_ = std::make_shared<frmMain>(context_);
+    SuccessorPending_ = true;
+    context_.runtime.DoEvents();
+    if (!isLoaded()) {
+        return false;
+    }
+    reloadSet();
+    return isLoaded();
+}
+
+bool frmMain::handOverAdaptorFall() {
+    context_.runtime.DoEvents();
+    if (!isLoaded()) {
+        return false;
+    }
+    const auto successor = std::make_shared<frmMain>(context_);
+    Successor_ = successor;
+    SuccessorPending_ = true;
+    // Its load takes the next adapter number. When that lies above the count, its adapter error
+    // has rebuilt the set already, and the failed load ends this tick.
+    successor->show();
+    if (!isLoaded()) {
+        return false;
+    }
+    context_.runtime.DoEvents();
+    if (!isLoaded()) {
+        return false;
+    }
+    if (const auto launcher = context_.launcher.lock()) {
+        SpareMenu_ = launcher->newSpareLauncher();
+    }
+    context_.runtime.DoEvents();
+    if (!isLoaded()) {
+        return false;
+    }
+    // The set no longer matches the adapters: build it again and keep the launcher, which the
+    // program cannot do without. The replacement would only double a window of the new set.
+    successor->unload();
+    reloadSet();
+    return isLoaded();
+}
+
+void frmMain::showDirection(forms::Label& label, std::int64_t fresh) {
+    std::string field(kIncreaseField, ' ');
+    if (!label.Tag().empty()) {
+        const std::int64_t increase = difference(fresh, parseInt64(label.Tag(), context_.numbers));
+        field = formatGrouped(increase, context_.numbers);
+        TotalSinceClear_ = checkedAdd(TotalSinceClear_, increase);
+    }
+    const auto length = characterCount(field);
+    if (length < kIncreaseField) {
+        field.insert(0, kIncreaseField - length, ' ');
+    }
+    label.setCaption(formatGrouped(fresh, context_.numbers) + field);
+}
+
+void frmMain::extendHistory(std::int16_t elapsed) {
+    const auto& numbers = context_.numbers;
+    // A pause of more than five seconds starts the history again.
+    if (elapsed > 5) {
+        List1.Clear();
+        List2.Clear();
+    }
+    const std::int64_t combined =
+        checkedAdd(difference(Test1_->BytesRecieved(), parseInt64(lblBytesReceived.Tag(), numbers)),
+                   difference(Test1_->BytesSends(), parseInt64(lblBytesSends.Tag(), numbers)));
+    const std::string historyText = trimSpaces(formatGrouped(combined, numbers));
+
+    const std::string base =
+        Test1_->Local_IP() + " " + Test1_->Interface_Type() + " " + Test1_->OperationStatus();
+    setCaption(base);
+
+    const std::string idleText =
+        (elapsed == 1 || List2.ListCount() == 0) ? std::string() : decimalText(elapsed - 1);
+    if (List1.ListCount() < kHistoryLength) {
+        List1.AddItem(historyText);
+        List2.AddItem(idleText);
+    } else {
+        for (int k = 0; k < kHistoryLength - 1; ++k) {
+            List1.setList(k, List1.List(k + 1));
+        }
+        List1.setList(kHistoryLength - 1, historyText);
+        for (int k = 0; k < kHistoryLength - 1; ++k) {
+            List2.setList(k, List2.List(k + 1));
+        }
+        List2.setList(kHistoryLength - 1, idleText);
+    }
+
+    // Each entry covers one second plus the idle seconds before it. An empty entry is a
+    // combined increase of 0, and entries made within one second can add up to no time at all;
+    // neither may take the window down.
+    std::int64_t byteSum = 0;
+    std::int64_t covered = 0;
+    const int entries = std::min(List1.ListCount(), kHistoryLength);
+    for (int k = 0; k < entries; ++k) {
+        const std::string& bytes = List1.List(k);
+        if (!trimSpaces(bytes).empty()) {
+            byteSum = checkedAdd(byteSum, parseInt64(bytes, numbers));
+        }
+        const std::string& idle = List2.List(k);
+        covered = checkedAdd<std::int64_t>(
+            covered, idle.empty() ? 1 : checkedAdd<std::int64_t>(parseInt64(idle, numbers), 1));
+    }
+    covered = std::max<std::int64_t>(covered, 1);
+    const std::int64_t average =
+        toInt64(divide(static_cast<double>(byteSum), static_cast<double>(covered)));
+    const double kilobits = static_cast<double>(checkedMul<std::int64_t>(average, 8)) / 1000.0;
+    Label1.setCaption("(Last " + decimalText(covered) + " seconds) " +
+                      formatFixed2(kilobits, numbers));
+    Label2.setCaption(formatGrouped(TotalSinceClear_, numbers));
+
+    setCaption(base + " " + formatTimeOfDay(context_.clock.now(), numbers));
+}
+
+} // namespace lw
