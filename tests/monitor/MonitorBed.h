@@ -1,11 +1,11 @@
 #pragma once
 
+#include "fakes/FakeClock.h"
 #include "fakes/FakeIpHelper.h"
 #include "fakes/RecordingMessageBox.h"
 #include "monitor/LauncherLink.h"
 #include "monitor/MonitorContext.h"
 #include "monitor/frmMain.h"
-#include "runtime/Clock.h"
 #include "runtime/forms/FormRuntime.h"
 
 #include <array>
@@ -22,21 +22,6 @@ struct FakeAdaptor {
     std::array<std::uint8_t, 4> address{};
     std::uint64_t received = 0;
     std::uint64_t sent = 0;
-};
-
-// A clock the test sets and moves; it wraps at midnight like a time of day does.
-class SteppedClock : public Clock {
-public:
-    TimeOfDay now() const override { return now_; }
-    void set(TimeOfDay t) { now_ = t; }
-    void advance(int seconds) {
-        const int day = 24 * 3600;
-        const int s = ((now_.secondsSinceMidnight() + seconds) % day + day) % day;
-        now_ = {s / 3600, s / 60 % 60, s % 60};
-    }
-
-private:
-    TimeOfDay now_;
 };
 
 // The fake tables, with a hook that runs before every read: lets a test change the tables at
@@ -106,7 +91,7 @@ public:
 
     HookedIpHelper ip;
     RecordingMessageBox messages;
-    SteppedClock clock;
+    FakeClock clock;
     forms::FormRuntime runtime{nullptr};
     MonitorContext context{runtime, ip, messages, clock, NumberSettings{}};
 };
