@@ -1,1 +1,133 @@
-int main() { return 0; }
+#include "adapters/linux/NetlinkIpHelper.h"
+#include "launcher/frmMenu.h"
+#include "monitor/MonitorContext.h"
+#include "runtime/forms/FormRuntime.h"
+#include "runtime/qt/LocaleNumberSettings.h"
+#include "runtime/qt/QtMessageBox.h"
+#include "runtime/qt/QtProgramLauncher.h"
+#include "runtime/qt/QtToolkit.h"
+#include "runtime/qt/SystemClock.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QString>
+#include <QtGlobal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr const char* kNoDisplay = "lineWarden needs a graphical desktop: no display was found\n";
+
+[[noreturn]] void exitWithoutDisplay() {
+    std::fputs(kNoDisplay, stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// The platforms Qt will try, in its order: QT_QPA_PLATFORM's list, else the desktop session's.
+std::vector<std::string> candidatePlatforms() {
+    std::vector<std::string> names;
+    const std::string requested = environment("QT_QPA_PLATFORM");
+    if (requested.empty()) {
+        if (environment("XDG_SESSION_TYPE") == "wayland") {
+            names.emplace_back("wayland");
+        }
+        names.emplace_back("xcb");
+        return names;
+    }
+    std::string_view rest = requested;
+    while (!rest.empty()) {
+        const auto end = rest.find(';');
+        std::string_view entry = rest.substr(0, end);
+        entry = entry.substr(0, entry.find(':')); // drop the platform's options
+        if (!entry.empty()) {
+            names.emplace_back(entry);
+        }
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
+    return names;
+}
+
+// Whether one of the platforms can find the display it needs; the ones that draw into memory or
+// onto the framebuffer need none.
+bool displayAvailable() {
+    for (const std::string& platform : candidatePlatforms()) {
+        if (platform == "xcb") {
+            if (!environment("DISPLAY").empty()) {
+                return true;
+            }
+        } else if (platform.starts_with("wayland")) {
+            if (!environment("WAYLAND_DISPLAY").empty()) {
+                return true;
+            }
+        } else {
+            return true;
+        }
+    }
+    return false;
+}
+
+// While QApplication starts, a display that is named but cannot be opened ends in qFatal and an
+// abort. Catch that and leave with the one line instead; anything else said meanwhile is passed
+// on once the start has succeeded.
+std::vector<std::pair<QtMsgType, QString>>* startupMessages = nullptr;
+QtMessageHandler previousHandler = nullptr;
+
+void startupHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    (void)context;
+    if (type == QtFatalMsg) {
+        exitWithoutDisplay();
+    }
+    if (startupMessages != nullptr) {
+        startupMessages->emplace_back(type, text);
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (!displayAvailable()) {
+        exitWithoutDisplay();
+    }
+    QCoreApplication::setApplicationName("lineWarden");
+    QCoreApplication::setApplicationVersion(LINEWARDEN_VERSION_TEXT);
+
+    std::vector<std::pair<QtMsgType, QString>> said;
+    startupMessages = &said;
+    previousHandler = qInstallMessageHandler(startupHandler);
+    QApplication app(argc, argv);
+    qInstallMessageHandler(previousHandler);
+    startupMessages = nullptr;
+    for (const auto& [type, text] : said) {
+        qt_message_output(type, QMessageLogContext(), text);
+    }
+
+    lw::qt::QtToolkit toolkit;
+    lw::forms::FormRuntime runtime{&toolkit};
+    lw::qt::QtMessageBox messages;
+    lw::qt::QtProgramLauncher programs;
+    lw::qt::SystemClock clock;
+    lw::NetlinkIpHelper ipHelper;
+    lw::MonitorContext context{runtime, ipHelper, messages, clock,
+                               lw::qt::numberSettingsFromLocale(QLocale::system())};
+
+    const auto launcher = std::make_shared<lw::frmMenu>(context, programs);
+    launcher->show();
+    // quit() does nothing before the event loop runs: a program that ended while it started
+    // must not enter it.
+    if (runtime.ended()) {
+        return 0;
+    }
+    return QApplication::exec();
+}
