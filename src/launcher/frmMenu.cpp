@@ -108,8 +108,9 @@ void frmMenu::CreateMonitors() {
             // The window stays in its slot, unloaded; the next one is still made.
         }
         // A window's adapter error rebuilds the set while it loads. The new set is complete and
-        // owns the slots now: going on would make a second window for an adapter it shows.
-        if (builds_ != build) {
+        // owns the slots now: going on would make a second window for an adapter it shows. Nor
+        // does a launcher closed meanwhile get new windows.
+        if (builds_ != build || !isLoaded()) {
             return;
         }
     }
@@ -130,6 +131,12 @@ void frmMenu::unloadMonitors() {
 void frmMenu::ReloadMe() {
     unloadMonitors();
     context_.module.AdaptorCounter = 0;
+    // A window's adapter error can ask for the rebuild after the user closed the launcher (its
+    // event pumps run the close). Monitor windows have no close box: a set without the launcher
+    // could never be closed.
+    if (!isLoaded()) {
+        return;
+    }
     CreateMonitors();
 }
 

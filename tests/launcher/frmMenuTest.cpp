@@ -152,6 +152,17 @@ TEST_F(frmMenuTest, ReloadMeReplacesTheSetAndNumbersFromOneAgain) {
     EXPECT_TRUE(menu->isLoaded());
 }
 
+// A window's adapter error may ask for the rebuild after the user closed the launcher: the set is
+// not built again, or windows without a close box would be left with no way to close them.
+TEST_F(frmMenuTest, ReloadMeAfterTheLauncherClosedBuildsNothing) {
+    start({kFirst, kSecond});
+    menu->closeRequested();
+    menu->ReloadMe();
+
+    EXPECT_EQ(bed.runtime.loadedForms(), 0);
+    EXPECT_TRUE(bed.runtime.ended());
+}
+
 // A rise is acted upon on a tick without traffic: the set is rebuilt, the launcher stays and the
 // old windows are gone for good.
 TEST_F(frmMenuTest, AdaptorRiseRebuildsTheSet) {
