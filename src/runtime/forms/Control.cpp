@@ -87,9 +87,19 @@ void CommandButton::setCaption(std::string text) {
     notify(ControlPeer::Change::Text);
 }
 
+TextBox::TextBox(Form& form, std::string name, Frame* container)
+    : Control(form, std::move(name), container) {
+    setBackColor(Color::system(SystemColor::Window));
+}
+
 void TextBox::setText(std::string text) {
     text_ = std::move(text);
     notify(ControlPeer::Change::Text);
+}
+
+ListBox::ListBox(Form& form, std::string name, Frame* container)
+    : Control(form, std::move(name), container) {
+    setBackColor(Color::system(SystemColor::Window));
 }
 
 void ListBox::AddItem(std::string text) {

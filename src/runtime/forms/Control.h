@@ -127,9 +127,10 @@ private:
     std::string caption_;
 };
 
+// Text boxes and lists have the background of text fields (SystemColor::Window) by default.
 class TextBox : public Control {
 public:
-    using Control::Control;
+    TextBox(Form& form, std::string name, Frame* container = nullptr);
     Kind kind() const override { return Kind::TextBox; }
     const std::string& Text() const { return text_; }
     void setText(std::string text);
@@ -150,7 +151,7 @@ private:
 
 class ListBox : public Control {
 public:
-    using Control::Control;
+    ListBox(Form& form, std::string name, Frame* container = nullptr);
     Kind kind() const override { return Kind::ListBox; }
     void AddItem(std::string text);
     void Clear();

@@ -2,9 +2,32 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPalette>
+#include <QScreen>
 
 namespace lw::qt {
+
+namespace {
+
+// The windows were laid out for a narrow UI font: at 8.25 pt and 96 DPI (11 px) its average
+// character is 5 px wide. Desktop fonts at the same size run wider and would wrap or clip fixed-
+// size captions, so they are condensed until their average width is no wider, to at most 70 %.
+void condenseToLayoutWidth(QFont& font) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen != nullptr ? screen->logicalDotsPerInch() : 96.0;
+    const double emPixels = font.pointSizeF() * dpi / 72.0;
+    const double target = emPixels * 5.0 / 11.0;
+    for (int stretch = 100; stretch >= 70; stretch -= 2) {
+        font.setStretch(stretch);
+        if (QFontMetricsF(font).averageCharWidth() <= target + 0.01) {
+            return;
+        }
+    }
+}
+
+} // namespace
 
 QFont qtFont(const forms::Font& font) {
     QFont result;
@@ -22,6 +45,12 @@ QFont qtFont(const forms::Font& font) {
         result.setPointSizeF(font.pointSize);
     }
     result.setBold(bold);
+    // A widget takes whatever its font leaves open from its parent's: say the stretch outright, or
+    // a monospace label would inherit the condensing of the UI font around it.
+    result.setStretch(QFont::Unstretched);
+    if (font.family == "MS Sans Serif" && result.pointSizeF() > 0) {
+        condenseToLayoutWidth(result);
+    }
     return result;
 }
 

@@ -13,7 +13,8 @@ namespace lw::qt {
 
 // How the model's fonts, colours and window settings look in Qt.
 //
-// Fonts: "MS Sans Serif" is the desktop's general UI font at the same point size; "Terminal" is
+// Fonts: "MS Sans Serif" is the desktop's general UI font at the same point size, condensed
+// where needed to the narrow width the windows were laid out for; "Terminal" is
 // the desktop's fixed-pitch font at the given size, always bold (the raster original has heavy
 // strokes); any other family is asked for by name.
 QFont qtFont(const forms::Font& font);

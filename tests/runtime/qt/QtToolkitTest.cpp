@@ -4,6 +4,7 @@
 #include "runtime/forms/FormRuntime.h"
 #include "runtime/qt/FormGrab.h"
 #include "runtime/qt/QtFormPeer.h"
+#include "runtime/qt/QtStyle.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -240,6 +241,26 @@ TEST_F(QtToolkitTest, CentredWindowAndActivation) {
     EXPECT_LE(std::abs(frame.center().y() - available.center().y()), 1);
     EXPECT_EQ(form->Left(), toolkit.toTwips(frame.left()));
     EXPECT_TRUE(pumpUntil([&] { return form->activations > 0; }));
+    form->unload();
+}
+
+TEST_F(QtToolkitTest, ControlsUseTheirOwnFontOrElseTheFormsNotTheFramesFont) {
+    auto form = std::make_shared<ProbeForm>(runtime, "frmMain");
+    form->setFont(Font{"MS Sans Serif", 8.25, true});
+    form->fraInfo.setFont(Font{"MS Sans Serif", 8.25, false});
+    form->lblTotal.setFont(Font{"Terminal", 6, true});
+    form->load();
+    // Qt fills what a widget's font leaves open from its parent's; none of that may show.
+    const auto same = [](const QFont& a, const QFont& b) {
+        return a.family() == b.family() && a.pointSizeF() == b.pointSizeF() &&
+               a.bold() == b.bold() && a.stretch() == b.stretch();
+    };
+    EXPECT_TRUE(same(widgetOf(form->lblTotal).font(), qtFont(form->lblTotal.font())));
+    EXPECT_TRUE(same(widgetOf(form->lblQuiet).font(), qtFont(form->font())));
+
+    form->setFont(Font{"MS Sans Serif", 10, false});
+    EXPECT_TRUE(same(widgetOf(form->lblQuiet).font(), qtFont(form->font())));
+    EXPECT_TRUE(same(widgetOf(form->lblTotal).font(), qtFont(form->lblTotal.font())));
     form->unload();
 }
 
