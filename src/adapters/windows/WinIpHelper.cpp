@@ -1,0 +1,98 @@
+#include "adapters/windows/WinIpHelper.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <tuple>
+#include <vector>
+
+namespace lw {
+namespace {
+
+// A value stored in network byte order, read with its first octet most significant.
+std::uint32_t hostOrder(std::uint32_t networkOrder) {
+    std::array<std::uint8_t, 4> bytes{};
+    std::memcpy(bytes.data(), &networkOrder, bytes.size());
+    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+           std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+bool addressOrder(const IpAddrRow& a, const IpAddrRow& b) {
+    return std::make_tuple(hostOrder(a.dwAddr), a.dwIndex, hostOrder(a.dwMask)) <
+           std::make_tuple(hostOrder(b.dwAddr), b.dwIndex, hostOrder(b.dwMask));
+}
+
+IpAddrTable failedAddressTable(ULONG result) {
+    return {result == ERROR_NOT_SUPPORTED ? IpHelperStatus::NotSupported : IpHelperStatus::Failed,
+            {}};
+}
+
+} // namespace
+
+WinIpHelper::WinIpHelper(IpHelperCalls calls) : calls_(std::move(calls)) {}
+
+IfTable WinIpHelper::readInterfaceTable() {
+    PMIB_IF_TABLE2 allocated = nullptr;
+    const NETIO_STATUS result = calls_.getIfTable2(&allocated);
+    // The table is the API's allocation; it goes back to the API whatever the call answered.
+    const auto release = [this](PMIB_IF_TABLE2 table) { calls_.freeMibTable(table); };
+    const std::unique_ptr<MIB_IF_TABLE2, decltype(release)> table(allocated, release);
+
+    if (result == ERROR_NOT_SUPPORTED) {
+        return {IpHelperStatus::NotSupported, {}};
+    }
+    if (result != NO_ERROR || table == nullptr) {
+        return {IpHelperStatus::Failed, {}};
+    }
+    IfTable out{IpHelperStatus::Ok, {}};
+    const std::span<const MIB_IF_ROW2> rows(table->Table, table->NumEntries);
+    out.rows.reserve(rows.size());
+    std::ranges::transform(rows, std::back_inserter(out.rows), ifRowFromMib);
+    // GetIfTable2 promises no order.
+    std::ranges::sort(out.rows, {}, &IfRow::dwIndex);
+    return out;
+}
+
+IpAddrTable WinIpHelper::readAddressTable() {
+    for (int attempt = 0; attempt < kAddressTableAttempts; ++attempt) {
+        ULONG size = 0;
+        ULONG result = calls_.getIpAddrTable(nullptr, &size, FALSE);
+        if (result != ERROR_INSUFFICIENT_BUFFER && result != NO_ERROR) {
+            return failedAddressTable(result);
+        }
+        // Whole DWORDs keep the rows aligned; never less than the entry count, so the read always
+        // has somewhere to write.
+        const std::size_t bytes = std::max<std::size_t>(size, sizeof(MIB_IPADDRTABLE));
+        std::vector<DWORD> buffer((bytes + sizeof(DWORD) - 1) / sizeof(DWORD));
+        size = static_cast<ULONG>(buffer.size() * sizeof(DWORD));
+        auto* table = reinterpret_cast<PMIB_IPADDRTABLE>(buffer.data());
+
+        result = calls_.getIpAddrTable(table, &size, FALSE);
+        if (result == ERROR_INSUFFICIENT_BUFFER) {
+            continue; // an address came between the two calls; ask for the size again
+        }
+        if (result != NO_ERROR) {
+            return failedAddressTable(result);
+        }
+        const std::size_t capacity =
+            (buffer.size() * sizeof(DWORD) - offsetof(MIB_IPADDRTABLE, table)) /
+            sizeof(MIB_IPADDRROW);
+        if (table->dwNumEntries > capacity) {
+            return failedAddressTable(ERROR_INVALID_DATA); // a count the buffer cannot hold
+        }
+        IpAddrTable out{IpHelperStatus::Ok, {}};
+        const std::span<const MIB_IPADDRROW> rows(table->table, table->dwNumEntries);
+        out.rows.reserve(rows.size());
+        std::ranges::transform(rows, std::back_inserter(out.rows), addrRowFromMib);
+        // bOrder would sort inside the platform, by rules of its own; the order here is numeric.
+        std::ranges::sort(out.rows, addressOrder);
+        return out;
+    }
+    return {IpHelperStatus::Failed, {}};
+}
+
+} // namespace lw

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Runs the real-API test of the Windows backend under Wine inside network namespaces of its own:
+# "tables", where Wine runs, and "peer", the far ends of its veth links. Wine gets a prefix of its
+# own, its server and services started inside "tables", so that what it reports are that
+# namespace's links. The test runs twice: on the links as first made, then after one link went and
+# another came, with the same Wine still running.
+# Usage: wine-netns-test.sh WINE64 WINESERVER TEST_EXE WORK_DIR
+# Exits 77 (skipped) without root or without network namespace support.
+set -uo pipefail
+wine=$1 wineserver=$2 test_exe=$3 work_dir=$4
+
+if ((EUID != 0)); then
+    echo "skipped: needs root to make network namespaces"
+    exit 77
+fi
+if ! command -v ping >/dev/null || ! ip netns list >/dev/null 2>&1; then
+    echo "skipped: needs ip with netns support, and ping"
+    exit 77
+fi
+
+tables=lwwin-$$-tables
+peer=lwwin-$$-peer
+mkdir -p "$work_dir"
+WINEPREFIX=$(mktemp -d "$work_dir/wine-netns.XXXXXX")
+WINEDEBUG=-all
+export WINEPREFIX WINEDEBUG
+unset DISPLAY WAYLAND_DISPLAY
+
+cleanup() {
+    "$wineserver" -k 2>/dev/null
+    "$wineserver" -w 2>/dev/null
+    ip netns del "$tables" 2>/dev/null
+    ip netns del "$peer" 2>/dev/null
+    rm -rf "$WINEPREFIX"
+}
+trap cleanup EXIT
+trap 'exit 1' HUP INT TERM
+
+fail() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+
+in_tables() { ip netns exec "$tables" "$@"; }
+
+for ns in "$tables" "$peer"; do
+    ip netns add "$ns" || fail "ip netns add $ns"
+    # IPv6 would send solicitations of its own on every link brought up, moving the counters at
+    # times no test controls.
+    ip netns exec "$ns" sysctl -qw net.ipv6.conf.all.disable_ipv6=1 \
+        net.ipv6.conf.default.disable_ipv6=1 || fail "sysctl in $ns"
+done
+
+# Fixed hardware addresses and permanent neighbours: no ARP runs, so once the pings are over
+# nothing moves a counter and the kernel's view and Wine's must agree to the byte.
+# Usage: pair N NET: link laN in "tables" with NET.1/25, lbN in "peer" with NET.2/25, both up.
+pair() {
+    local n=$1 net=$2 near=02:00:00:00:0$1:01 far=02:00:00:00:0$1:02
+    ip -n "$tables" link add "la$n" address "$near" type veth peer name "lb$n" address "$far" \
+        netns "$peer" &&
+        ip -n "$tables" addr add "$net.1/25" brd + dev "la$n" &&
+        ip -n "$peer" addr add "$net.2/25" dev "lb$n" &&
+        ip -n "$tables" neigh add "$net.2" lladdr "$far" dev "la$n" nud permanent &&
+        ip -n "$peer" neigh add "$net.1" lladdr "$near" dev "lb$n" nud permanent &&
+        ip -n "$tables" link set "la$n" up &&
+        ip -n "$peer" link set "lb$n" up &&
+        in_tables ping -q -c 2 -i 0.2 -W 2 "$net.2" >/dev/null
+}
+
+ip -n "$tables" link set lo up || fail "lo up"
+pair 1 192.0.2 || fail "link la1"
+ip -n "$tables" addr add 192.0.2.10/24 dev la1 || fail "secondary address"
+# Between la1 and la2, no address: mid0 up but without carrier (its peer mid1 is down).
+ip -n "$tables" link add mid0 type veth peer name mid1 && ip -n "$tables" link set mid0 up ||
+    fail "links mid0, mid1"
+pair 2 198.51.100 || fail "link la2"
+in_tables ping -q -c 2 -i 0.2 -W 2 127.0.0.1 >/dev/null || fail "ping on loopback"
+
+in_tables "$wineserver" -p >/dev/null 2>&1 </dev/null || fail "wineserver -p"
+WINEDLLOVERRIDES="mscoree,mshtml=" in_tables "$wine" wineboot >"$WINEPREFIX/wineboot.log" 2>&1 \
+    </dev/null || { cat "$WINEPREFIX/wineboot.log" >&2; fail "wineboot"; }
+
+snapshot() {
+    in_tables sh -c 'cd /sys/class/net && for d in *; do echo link "$d" $(cat "$d/ifindex" \
+        "$d/statistics/rx_bytes" "$d/statistics/tx_bytes" "$d/statistics/rx_errors" \
+        "$d/statistics/tx_errors"); done' &&
+        ip -n "$tables" -4 -o addr | sed 's/^/addr /'
+}
+
+# Usage: compare ROUND [GONE_LINES]: the test against a snapshot taken right before it.
+compare() {
+    local file=$work_dir/tables-$$-$1.txt
+    { snapshot && printf '%s' "${2-}"; } >"$file" || fail "snapshot"
+    echo "== round $1: the kernel's view"
+    cat "$file"
+    LINEWARDEN_TABLE_SNAPSHOT="Z:$(tr / '\\' <<<"$file")" in_tables "$wine" "$test_exe" </dev/null
+    local status=$?
+    # A difference is only the backend's fault if nothing moved the counters meanwhile.
+    if ! diff -q "$file" <(snapshot) >/dev/null; then
+        echo "note: the counters moved while the test ran" >&2
+    fi
+    rm -f "$file"
+    ((status == 0)) || fail "round $1"
+}
+
+compare 1
+
+# A platform may go on listing a link that went away (Wine does); the test is told which.
+gone="gone la2 $(in_tables cat /sys/class/net/la2/ifindex)"$'\n' || fail "index of la2"
+ip -n "$tables" link del la2 || fail "link del la2"
+pair 3 203.0.113 || fail "link la3"
+compare 2 "$gone"
+
+echo "passed"
