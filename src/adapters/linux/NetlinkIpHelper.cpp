@@ -1,11 +1,11 @@
 #include "adapters/linux/NetlinkIpHelper.h"
 
+#include "adapters/linux/DumpDatagram.h"
 #include "adapters/linux/LinkMessage.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
-#include <iterator>
 #include <libmnl/libmnl.h>
 #include <linux/rtnetlink.h>
 #include <sys/socket.h>
@@ -66,43 +66,6 @@ struct AddressSink {
         return true;
     }
 };
-
-// An NLMSG_ERROR in place of a dump: the request was refused.
-int onError(const nlmsghdr* message, void*) {
-    if (message->nlmsg_len < mnl_nlmsg_size(sizeof(nlmsgerr))) {
-        errno = EBADMSG;
-        return MNL_CB_ERROR;
-    }
-    const auto* error = static_cast<const nlmsgerr*>(mnl_nlmsg_get_payload(message));
-    errno = -error->error;
-    return error->error == 0 ? MNL_CB_STOP : MNL_CB_ERROR;
-}
-
-// libmnl takes NLMSG_DONE as success whatever it carries, but a dump that fails part way (a message
-// too big for the buffer, say) ends with an NLMSG_DONE whose payload is the negative error.
-int onDone(const nlmsghdr* message, void*) {
-    if (mnl_nlmsg_get_payload_len(message) >= sizeof(int)) {
-        const int error = *static_cast<const int*>(mnl_nlmsg_get_payload(message));
-        if (error < 0) {
-            errno = -error;
-            return MNL_CB_ERROR;
-        }
-    }
-    return MNL_CB_STOP;
-}
-
-// Whether the datagram holds the last message of the dump with this sequence number.
-bool endsDump(const char* datagram, std::size_t length, std::uint32_t sequence) {
-    auto remaining = static_cast<int>(length);
-    for (auto* message = reinterpret_cast<const nlmsghdr*>(datagram);
-         mnl_nlmsg_ok(message, remaining); message = mnl_nlmsg_next(message, &remaining)) {
-        if (message->nlmsg_seq == sequence &&
-            (message->nlmsg_type == NLMSG_DONE || message->nlmsg_type == NLMSG_ERROR)) {
-            return true;
-        }
-    }
-    return false;
-}
 
 } // namespace
 
@@ -175,7 +138,7 @@ IpHelperStatus NetlinkIpHelper::dumpWithRetries(std::uint16_t requestType, Sink&
 }
 
 NetlinkIpHelper::DumpOutcome NetlinkIpHelper::dumpOnce(std::uint16_t requestType,
-                                                       MessageCallback onMessage, void* sink) {
+                                                       DumpMessageCallback onMessage, void* sink) {
     const std::uint32_t sequence = nextSequence();
     nlmsghdr* request = mnl_nlmsg_put_header(buffer_.data());
     request->nlmsg_type = requestType;
@@ -203,33 +166,22 @@ NetlinkIpHelper::DumpOutcome NetlinkIpHelper::dumpOnce(std::uint16_t requestType
         if (received <= 0) {
             return DumpOutcome::Broken; // including a part cut short by the buffer (ENOSPC)
         }
-        // Indexed by message type (0 is unused, NLMSG_NOOP ignored). Given such a table, libmnl
-        // uses none of its own handlers for the types the table covers.
-        mnl_cb_t controls[] = {nullptr, nullptr, onError, onDone};
-        static_assert(NLMSG_NOOP == 1 && NLMSG_ERROR == 2 && NLMSG_DONE == 3);
-        const int result = mnl_cb_run2(buffer_.data(), static_cast<std::size_t>(received), sequence,
-                                       portId_, onMessage, sink, controls, std::size(controls));
-        if (result == MNL_CB_STOP) {
-            return DumpOutcome::Complete;
-        }
-        if (result == MNL_CB_OK) {
+        const auto length = static_cast<std::size_t>(received);
+        switch (takeDumpDatagram(buffer_.data(), length, sequence, portId_, onMessage, sink)) {
+        case DumpStep::More:
             continue;
-        }
-        switch (errno) {
-        case EINTR:
-            // NLM_F_DUMP_INTR: the tables changed under the dump. The kernel still sends the rest,
-            // which must be read off before the socket can carry the next request.
-            return readToEndOfDump(sequence, static_cast<std::size_t>(received))
-                       ? DumpOutcome::Spoilt
-                       : DumpOutcome::Broken;
-        case ESRCH:  // a message from another sender
-        case EPROTO: // a message answering another request
-        case EBADMSG:
-            return DumpOutcome::Broken;
-        default:
-            // NLMSG_ERROR, or NLMSG_DONE with an error: the kernel has ended the dump.
+        case DumpStep::Complete:
+            return DumpOutcome::Complete;
+        case DumpStep::Interrupted:
+            // The kernel still sends the rest, which must be read off before the socket can carry
+            // the next request.
+            return readToEndOfDump(sequence, length) ? DumpOutcome::Spoilt : DumpOutcome::Broken;
+        case DumpStep::Ended:
             return DumpOutcome::Spoilt;
+        case DumpStep::Foreign:
+            return DumpOutcome::Broken;
         }
+        return DumpOutcome::Broken;
     }
 }
 

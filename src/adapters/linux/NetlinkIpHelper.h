@@ -1,6 +1,7 @@
 #pragma once
 
 #include "adapters/IpHelper.h"
+#include "adapters/linux/DumpDatagram.h"
 #include "adapters/linux/WirelessProbe.h"
 
 #include <cstddef>
@@ -9,7 +10,6 @@
 #include <vector>
 
 struct mnl_socket;
-struct nlmsghdr;
 
 namespace lw {
 
@@ -38,11 +38,9 @@ private:
         Broken, // the socket is in an unknown state
     };
 
-    using MessageCallback = int (*)(const nlmsghdr*, void*);
-
     IpHelperStatus openSocket();
     template <typename Sink> IpHelperStatus dumpWithRetries(std::uint16_t requestType, Sink& sink);
-    DumpOutcome dumpOnce(std::uint16_t requestType, MessageCallback onMessage, void* sink);
+    DumpOutcome dumpOnce(std::uint16_t requestType, DumpMessageCallback onMessage, void* sink);
     bool readToEndOfDump(std::uint32_t sequence, std::size_t received);
     std::uint32_t nextSequence();
 

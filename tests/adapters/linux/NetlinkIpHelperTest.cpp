@@ -32,6 +32,11 @@ TEST(NetlinkIpHelper, ReadsBothTablesOfItsOwnNamespaceRepeatedly) {
 }
 
 TEST(NetlinkIpHelper, WithoutASocketEveryReadFailsEmpty) {
+    // One made while descriptors are to be had, first: the sanitizers' runtime needs descriptors
+    // of its own the first time it checks an object of a class.
+    NetlinkIpHelper working;
+    ASSERT_EQ(working.readInterfaceTable().status, IpHelperStatus::Ok);
+
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
     rlimit none = saved;
@@ -48,6 +53,7 @@ TEST(NetlinkIpHelper, WithoutASocketEveryReadFailsEmpty) {
         EXPECT_EQ(addresses.status, IpHelperStatus::Failed);
         EXPECT_TRUE(addresses.rows.empty());
     }
+    EXPECT_EQ(working.readAddressTable().status, IpHelperStatus::Ok) << "one backend upset another";
 }
 
 } // namespace

@@ -33,6 +33,15 @@ public:
         return *this;
     }
 
+    // Header fields as the kernel fills them in its answers.
+    NetlinkMessage& answering(std::uint32_t sequence, std::uint32_t portId,
+                              std::uint16_t flags = 0) {
+        message()->nlmsg_seq = sequence;
+        message()->nlmsg_pid = portId;
+        message()->nlmsg_flags = flags;
+        return *this;
+    }
+
     std::size_t length() const {
         return reinterpret_cast<const nlmsghdr*>(scratch_.data())->nlmsg_len;
     }
