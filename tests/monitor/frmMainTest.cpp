@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Addresses, UsableAddressTest,
                          ::testing::Values(AddressCase{"Loopback", {127, 0, 0, 1}, true, false},
                                            AddressCase{
                                                "LoopbackTwelve", {127, 0, 0, 12}, true, false},
-                                           AddressCase{"Unspecified", {0, 0, 0, 0}, true, false},
+                                           AddressCase{"AllZeros", {0, 0, 0, 0}, true, false},
                                            AddressCase{"Empty", {10, 0, 0, 1}, false, false},
                                            AddressCase{"LoopbackTwo", {127, 0, 0, 2}, true, true},
                                            AddressCase{"Private", {10, 0, 0, 1}, true, true}),
