@@ -106,6 +106,24 @@ TEST_F(frmMenuTest, ClosingUnloadsEveryWindowHiddenOnesTooAndEndsTheProgram) {
     EXPECT_TRUE(bed.runtime.ended());
 }
 
+// The first window's load fails outright (its message box meets a failure): the launcher still
+// starts and the windows after it are still made.
+TEST_F(frmMenuTest, FailedLoadDoesNotStopTheWindowsAfterIt) {
+    bed.ip.failInterfaceReads(1, IpHelperStatus::NotSupported);
+    bed.messages.whileOpen = [this] {
+        bed.messages.whileOpen = nullptr;
+        throw lw::Failure("the box could not be shown");
+    };
+    start({kFirst, kSecond, kThird});
+
+    EXPECT_TRUE(menu->isVisible());
+    ASSERT_EQ(bed.context.module.MonitorWindows.lastSlot(), 4);
+    for (int i = 2; i <= 3; ++i) {
+        ASSERT_NE(slot(i), nullptr);
+        EXPECT_TRUE(slot(i)->isVisible()) << i;
+    }
+}
+
 struct EmptyCase {
     const char* name;
     int failedReads;
