@@ -119,7 +119,9 @@ TEST(WinIpHelperRealApiTest, TablesMatchWhatTheKernelShowed) {
     const Snapshot kernel = readSnapshot(path);
     ASSERT_FALSE(kernel.links.empty());
     ASSERT_TRUE(kernel.links.contains("la1"));
-    ASSERT_GT(kernel.links.at("la1").dwInOctets, 0u) << "the pings did not get through";
+    const IfRow& la1 = kernel.links.at("la1");
+    ASSERT_GT(la1.dwInOctets, 0u) << "the pings did not get through";
+    ASSERT_NE(la1.dwInOctets, la1.dwOutOctets) << "no traffic told the directions apart";
 
     WinIpHelper backend;
     const IfTable links = backend.readInterfaceTable();

@@ -75,6 +75,9 @@ ip -n "$tables" link add mid0 type veth peer name mid1 && ip -n "$tables" link s
     fail "links mid0, mid1"
 pair 2 198.51.100 || fail "link la2"
 in_tables ping -q -c 2 -i 0.2 -W 2 127.0.0.1 >/dev/null || fail "ping on loopback"
+# A ping's reply is as long as its request. One datagram to a closed port comes back as a longer
+# ICMP error, so la1's two directions differ and a mix-up of them shows.
+in_tables bash -c 'printf "%0200d" 0 >/dev/udp/192.0.2.2/9' || fail "datagram on la1"
 
 in_tables "$wineserver" -p >/dev/null 2>&1 </dev/null || fail "wineserver -p"
 WINEDLLOVERRIDES="mscoree,mshtml=" in_tables "$wine" wineboot >"$WINEPREFIX/wineboot.log" 2>&1 \
@@ -89,14 +92,15 @@ snapshot() {
 
 # Usage: compare ROUND [GONE_LINES]: the test against a snapshot taken right before it.
 compare() {
-    local file=$work_dir/tables-$$-$1.txt
-    { snapshot && printf '%s' "${2-}"; } >"$file" || fail "snapshot"
+    local file=$work_dir/tables-$$-$1.txt before
+    before=$(snapshot) || fail "snapshot"
+    printf '%s\n%s' "$before" "${2-}" >"$file"
     echo "== round $1: the kernel's view"
     cat "$file"
     LINEWARDEN_TABLE_SNAPSHOT="Z:$(tr / '\\' <<<"$file")" in_tables "$wine" "$test_exe" </dev/null
     local status=$?
     # A difference is only the backend's fault if nothing moved the counters meanwhile.
-    if ! diff -q "$file" <(snapshot) >/dev/null; then
+    if [[ "$(snapshot)" != "$before" ]]; then
         echo "note: the counters moved while the test ran" >&2
     fi
     rm -f "$file"
