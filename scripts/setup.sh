@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev libmnl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     iproute2 iputils-ping
-    xvfb xauth x11-utils fonts-dejavu-core
+    xvfb xauth x11-utils libx11-dev fonts-dejavu-core
     # the Windows cross build (GoogleTest built from source) and Wine to run its tests
     g++-mingw-w64-x86-64-posix googletest wine64
 )

@@ -2,10 +2,11 @@
 # The real program, end to end: under Xvfb inside a network namespace of its own with two addressed
 # veth links carrying traffic, a monitor window appears for each address, and closing the launcher
 # ends the program with status 0.
-# Usage: program_e2e.sh LINEWARDEN XWIN
+# Usage: program_e2e.sh LINEWARDEN XWIN SITE-HOST (the launcher's caption)
 set -uo pipefail
 program=$1
 xwin=$2
+site=$3
 
 if ((EUID != 0)); then
     echo "SKIP: needs root to create network namespaces"
@@ -52,11 +53,11 @@ log=$(mktemp)
 cat >"$log.inner" <<'INNER'
 #!/usr/bin/env bash
 # Runs inside the namespace and the X server: start the program, wait for its windows, close it.
-program=$1 xwin=$2
+program=$1 xwin=$2 site=$3
 unset QT_QPA_PLATFORM
 "$program" &
 app=$!
-wanted=("www." "192.0.2.1 " "198.51.100.1 ")
+wanted=("$site" "192.0.2.1 " "198.51.100.1 ")
 for _ in $(seq 1 100); do
     list=$("$xwin" list 2>/dev/null | cut -d' ' -f6-)
     missing=0
@@ -71,7 +72,7 @@ done
 # Let a few samples pass so the windows show traffic, then close the launcher.
 sleep 3
 "$xwin" list | cut -d' ' -f6- | grep -q "^192.0.2.1 " || { echo "monitor window vanished"; kill "$app"; exit 1; }
-"$xwin" close "www." || { echo "cannot close the launcher"; kill "$app"; exit 1; }
+"$xwin" close "$site" || { echo "cannot close the launcher"; kill "$app"; exit 1; }
 for _ in $(seq 1 50); do
     kill -0 "$app" 2>/dev/null || break
     sleep 0.1
@@ -86,7 +87,7 @@ exit $rc
 INNER
 chmod +x "$log.inner"
 
-timeout 60 ip netns exec "$ns" xvfb-run -a -s "-screen 0 1280x1024x24" "$log.inner" "$program" "$xwin" >"$log" 2>&1
+timeout 60 ip netns exec "$ns" xvfb-run -a -s "-screen 0 1280x1024x24" "$log.inner" "$program" "$xwin" "$site" >"$log" 2>&1
 rc=$?
 rm -f "$log.inner"
 cat "$log"
