@@ -400,24 +400,17 @@ void frmMain::extendHistory(std::int16_t elapsed) {
                    difference(Test1_->BytesSends(), parseInt64(lblBytesSends.Tag(), numbers)));
     const std::string historyText = trimSpaces(formatGrouped(combined, numbers));
 
-    const std::string base =
-        Test1_->Local_IP() + " " + Test1_->Interface_Type() + " " + Test1_->OperationStatus();
-    setCaption(base);
-
     const std::string idleText =
         (elapsed == 1 || List2.ListCount() == 0) ? std::string() : decimalText(elapsed - 1);
     if (List1.ListCount() < kHistoryLength) {
         List1.AddItem(historyText);
         List2.AddItem(idleText);
     } else {
-        for (int k = 0; k < kHistoryLength - 1; ++k) {
-            List1.setList(k, List1.List(k + 1));
-        }
-        List1.setList(kHistoryLength - 1, historyText);
-        for (int k = 0; k < kHistoryLength - 1; ++k) {
-            List2.setList(k, List2.List(k + 1));
-        }
-        List2.setList(kHistoryLength - 1, idleText);
+        // The oldest entry goes and the new one becomes the last: each list moves up by one.
+        List1.RemoveItem(0);
+        List1.AddItem(historyText);
+        List2.RemoveItem(0);
+        List2.AddItem(idleText);
     }
 
     // Each entry covers one second plus the idle seconds before it. An empty entry is a
@@ -443,7 +436,10 @@ void frmMain::extendHistory(std::int16_t elapsed) {
                       formatFixed2(kilobits, numbers));
     Label2.setCaption(formatGrouped(TotalSinceClear_, numbers));
 
-    setCaption(base + " " + formatTimeOfDay(context_.clock.now(), numbers));
+    // The caption names the adapter again and ends with the time of this sample, which the next
+    // ticks read back.
+    setCaption(Test1_->Local_IP() + " " + Test1_->Interface_Type() + " " +
+               Test1_->OperationStatus() + " " + formatTimeOfDay(context_.clock.now(), numbers));
 }
 
 } // namespace lw

@@ -72,7 +72,12 @@ void Control::notify(ControlPeer::Change what, int item) const {
     }
 }
 
+// Setters leave the peer alone when nothing changes: the monitor windows rewrite most of their
+// texts every second, mostly with what they already show.
 void Label::setCaption(std::string text) {
+    if (text == caption_) {
+        return;
+    }
     caption_ = std::move(text);
     notify(ControlPeer::Change::Text);
 }
@@ -83,6 +88,9 @@ void Label::setAlignment(Alignment a) {
 }
 
 void CommandButton::setCaption(std::string text) {
+    if (text == caption_) {
+        return;
+    }
     caption_ = std::move(text);
     notify(ControlPeer::Change::Text);
 }
@@ -93,6 +101,9 @@ TextBox::TextBox(Form& form, std::string name, Frame* container)
 }
 
 void TextBox::setText(std::string text) {
+    if (text == text_) {
+        return;
+    }
     text_ = std::move(text);
     notify(ControlPeer::Change::Text);
 }
@@ -105,6 +116,14 @@ ListBox::ListBox(Form& form, std::string name, Frame* container)
 void ListBox::AddItem(std::string text) {
     items_.push_back(std::move(text));
     notify(ControlPeer::Change::Items, ListCount() - 1);
+}
+
+void ListBox::RemoveItem(int index) {
+    if (index < 0 || index >= ListCount()) {
+        throw RangeError("list index " + std::to_string(index) + " outside the list of " + name());
+    }
+    items_.erase(items_.begin() + index);
+    notify(ControlPeer::Change::ItemRemoved, index);
 }
 
 void ListBox::Clear() {
@@ -123,7 +142,11 @@ void ListBox::setList(int index, std::string text) {
     if (index < 0 || index >= ListCount()) {
         throw RangeError("list index " + std::to_string(index) + " outside the list of " + name());
     }
-    items_[static_cast<std::size_t>(index)] = std::move(text);
+    auto& item = items_[static_cast<std::size_t>(index)];
+    if (item == text) {
+        return;
+    }
+    item = std::move(text);
     notify(ControlPeer::Change::Items, index);
 }
 

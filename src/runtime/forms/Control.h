@@ -16,9 +16,10 @@ class Frame;
 // changed; the peer reads the new state from the control.
 class ControlPeer {
 public:
-    enum class Change { Geometry, Text, ToolTip, Appearance, Items, Focus, Visible };
+    enum class Change { Geometry, Text, ToolTip, Appearance, Items, ItemRemoved, Focus, Visible };
     virtual ~ControlPeer() = default;
-    // `item` names the list entry that changed, or -1 for the whole list.
+    // `item` names the list entry that changed (or, for ItemRemoved, the one that went), or -1
+    // for the whole list.
     virtual void changed(Change what, int item = -1) = 0;
 };
 
@@ -154,6 +155,8 @@ public:
     ListBox(Form& form, std::string name, Frame* container = nullptr);
     Kind kind() const override { return Kind::ListBox; }
     void AddItem(std::string text);
+    // Removes one entry; the ones after it move up. Outside 0..ListCount()-1 throws lw::RangeError.
+    void RemoveItem(int index);
     void Clear();
     int ListCount() const { return static_cast<int>(items_.size()); }
     // 0-based; an index outside 0..ListCount()-1 throws lw::RangeError.

@@ -36,6 +36,9 @@ Form::~Form() {
 }
 
 void Form::setCaption(std::string text) {
+    if (text == caption_) {
+        return;
+    }
     caption_ = std::move(text);
     notify(FormPeer::Change::Caption);
 }

@@ -96,6 +96,14 @@ void QtControlPeer::changed(Change what, int item) {
     case Change::Items:
         applyItems(item);
         break;
+    case Change::ItemRemoved:
+        if (auto* list = qobject_cast<QListWidget*>(widget_.data());
+            list != nullptr && item >= 0 && item < list->count()) {
+            delete list->takeItem(item);
+        } else {
+            applyItems(-1);
+        }
+        break;
     case Change::Focus:
         widget_->setFocus(Qt::OtherFocusReason);
         break;

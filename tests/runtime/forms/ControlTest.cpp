@@ -34,6 +34,7 @@ TEST(ListBoxItems, IndexOutsideTheListThrows) {
         SCOPED_TRACE(bad);
         EXPECT_THROW((void)form.List1.List(bad), RangeError);
         EXPECT_THROW(form.List1.setList(bad, "x"), RangeError);
+        EXPECT_THROW(form.List1.RemoveItem(bad), RangeError);
     }
     form.List1.setList(1, "4,096");
     EXPECT_EQ(form.List1.List(1), "4,096");
@@ -50,12 +51,18 @@ TEST(ControlPeers, SettersTellThePeerWhatChanged) {
     form.List1.AddItem("a");
     form.List1.AddItem("b");
     form.List1.setList(0, "c");
+    form.List1.setList(0, "c"); // unchanged: the peer has nothing to redraw
+    form.List1.RemoveItem(0);
+    EXPECT_EQ(form.List1.List(0), "b");
     form.List1.Clear();
     form.List1.SetFocus();
     using C = ControlPeer::Change;
-    EXPECT_EQ(log.changes,
-              (std::vector<std::pair<C, int>>{
-                  {C::Items, 0}, {C::Items, 1}, {C::Items, 0}, {C::Items, -1}, {C::Focus, -1}}));
+    EXPECT_EQ(log.changes, (std::vector<std::pair<C, int>>{{C::Items, 0},
+                                                           {C::Items, 1},
+                                                           {C::Items, 0},
+                                                           {C::ItemRemoved, 0},
+                                                           {C::Items, -1},
+                                                           {C::Focus, -1}}));
     EXPECT_EQ(form.ActiveControl(), &form.List1);
     form.List1.attachPeer(nullptr);
 }
