@@ -10,12 +10,25 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 
 namespace lw::qt {
 
 namespace {
 
 using forms::Control;
+
+// List rows as tall as a line of their font and no taller: the monitor window's history list is
+// laid out to show its five entries without a scroll bar, which the style's padded rows break.
+class CompactRows : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(option.fontMetrics.height());
+        return size;
+    }
+};
 
 QWidget* makeWidget(Control& control, FormWindow& window) {
     switch (control.kind()) {
@@ -53,8 +66,12 @@ QWidget* makeWidget(Control& control, FormWindow& window) {
         });
         return text;
     }
-    case Control::Kind::ListBox:
-        return new QListWidget(&window);
+    case Control::Kind::ListBox: {
+        auto* list = new QListWidget(&window);
+        list->setItemDelegate(new CompactRows(list));
+        list->setUniformItemSizes(true);
+        return list;
+    }
     }
     return new QWidget(&window);
 }
