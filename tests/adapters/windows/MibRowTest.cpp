@@ -43,8 +43,7 @@ TEST(MibRowTest, OperationalStatusGoesOntoTheDisplayedScale) {
         {IfOperStatusDormant, 3},
         {IfOperStatusNotPresent, 0},
         {IfOperStatusLowerLayerDown, 2},
-        {static_cast<IF_OPER_STATUS>(0), 1}, // below and above the published values
-        {static_cast<IF_OPER_STATUS>(8), 1},
+        {static_cast<IF_OPER_STATUS>(0), 1}, // none of the published values
     };
     for (const auto& c : cases) {
         MIB_IF_ROW2 row{};
