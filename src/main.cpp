@@ -1,4 +1,4 @@
-#include "adapters/linux/NetlinkIpHelper.h"
+#include "adapters/PlatformIpHelper.h"
 #include "launcher/frmMenu.h"
 #include "monitor/MonitorContext.h"
 #include "runtime/forms/FormRuntime.h"
@@ -40,6 +40,10 @@ std::vector<std::string> candidatePlatforms() {
     std::vector<std::string> names;
     const std::string requested = environment("QT_QPA_PLATFORM");
     if (requested.empty()) {
+#ifdef _WIN32
+        names.emplace_back("windows"); // the desktop a Windows program runs on is always there
+        return names;
+#endif
         if (environment("XDG_SESSION_TYPE") == "wayland") {
             names.emplace_back("wayland");
         }
@@ -118,8 +122,8 @@ int main(int argc, char* argv[]) {
     lw::qt::QtMessageBox messages;
     lw::qt::QtProgramLauncher programs;
     lw::qt::SystemClock clock;
-    lw::NetlinkIpHelper ipHelper;
-    lw::MonitorContext context{runtime, ipHelper, messages, clock,
+    const auto ipHelper = lw::makePlatformIpHelper();
+    lw::MonitorContext context{runtime, *ipHelper, messages, clock,
                                lw::qt::numberSettingsFromLocale(QLocale::system())};
 
     const auto launcher = std::make_shared<lw::frmMenu>(context, programs);
