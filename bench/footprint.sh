@@ -27,7 +27,7 @@ done
 measure() { # NAME COMMAND...: run it for $seconds and print its figures
     local name=$1
     shift
-    ip netns exec "$ns" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    ip netns exec "$ns" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash -c '
         secs=$1; shift
         "$@" & pid=$!
         sleep "$secs"

@@ -55,6 +55,12 @@ cat >"$log.inner" <<'INNER'
 # Runs inside the namespace and the X server: start the program, wait for its windows, close it.
 program=$1 xwin=$2 site=$3
 unset QT_QPA_PLATFORM
+# Wait until a client gets in. The server runs with -noreset: by default it resets whenever its
+# last client leaves, and a program that connects during the reset is refused.
+for _ in $(seq 1 50); do
+    "$xwin" list >/dev/null 2>&1 && break
+    sleep 0.1
+done
 "$program" &
 app=$!
 wanted=("$site" "192.0.2.1 " "198.51.100.1 ")
@@ -87,7 +93,7 @@ exit $rc
 INNER
 chmod +x "$log.inner"
 
-timeout 60 ip netns exec "$ns" xvfb-run -a -s "-screen 0 1280x1024x24" "$log.inner" "$program" "$xwin" "$site" >"$log" 2>&1
+timeout 60 ip netns exec "$ns" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$log.inner" "$program" "$xwin" "$site" >"$log" 2>&1
 rc=$?
 rm -f "$log.inner"
 cat "$log"
