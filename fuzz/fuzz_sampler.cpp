@@ -1,0 +1,198 @@
+// The launcher and its set of monitor windows, headless, fed arbitrary counters, adapters that
+// come and go, failing reads and clock jumps while the windows tick. A monitor window may leave
+// only through a rebuild of the set.
+#include "FuzzInput.h"
+#include "fakes/RecordingLauncher.h"
+#include "launcher/frmMenu.h"
+#include "monitor/MonitorBed.h"
+#include "monitor/frmMain.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using lw::fuzzing::FuzzInput;
+using lw::testing::FakeAdaptor;
+using lw::testing::MonitorBed;
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+}
+
+// Counts the rebuilds of the set, the one sanctioned way for a monitor window to go.
+class CountingMenu : public lw::frmMenu {
+public:
+    using frmMenu::frmMenu;
+    void ReloadMe() override {
+        ++rebuilds;
+        frmMenu::ReloadMe();
+    }
+    int rebuilds = 0;
+};
+
+// Below 2^58 bytes (years at 10 Gbit/s) no sum the window keeps can leave 64 bits; past that a
+// sample may truly overflow, and a failed sample takes its window away by design. Those inputs
+// still run, for the sanitizers, without the invariant.
+constexpr std::uint64_t kPlausibleCounter = std::uint64_t{1} << 58;
+
+struct Sequence {
+    MonitorBed bed;
+    lw::RecordingLauncher programs;
+    std::shared_ptr<CountingMenu> menu = std::make_shared<CountingMenu>(bed.context, programs);
+    std::map<std::uint32_t, FakeAdaptor> adaptors; // by interface index
+    bool plausible = true;
+
+    void publish() {
+        std::vector<FakeAdaptor> rows;
+        for (const auto& [index, adaptor] : adaptors) {
+            rows.push_back(adaptor);
+        }
+        bed.setAdaptors(rows);
+    }
+
+    std::uint64_t counter(FuzzInput& input, std::uint64_t now) {
+        const auto kind = input.take<std::uint8_t>();
+        std::uint64_t next = now;
+        if (kind < 200) {
+            next = now + input.take<std::uint32_t>(); // up to 4 GB a tick: faster than any link
+        } else if (kind < 230) {
+            next = input.take<std::uint16_t>(); // the adapter was reset
+        } else {
+            next = input.take<std::uint64_t>();
+        }
+        if (next >= kPlausibleCounter) {
+            plausible = false;
+        }
+        return next;
+    }
+
+    std::array<std::uint8_t, 4> address(FuzzInput& input) {
+        const auto kind = input.take<std::uint8_t>() % 8;
+        if (kind == 0) {
+            return {127, 0, 0, 1};
+        }
+        if (kind == 1) {
+            return {0, 0, 0, 0};
+        }
+        return {input.take<std::uint8_t>(), input.take<std::uint8_t>(), input.take<std::uint8_t>(),
+                input.take<std::uint8_t>()};
+    }
+
+    std::vector<std::shared_ptr<lw::frmMain>> set() const {
+        std::vector<std::shared_ptr<lw::frmMain>> windows;
+        const auto& slots = bed.context.module.MonitorWindows;
+        for (int i = 1; i <= slots.lastSlot(); ++i) {
+            if (slots[i] && slots[i]->isLoaded()) {
+                windows.push_back(slots[i]);
+            }
+        }
+        return windows;
+    }
+
+    void tickAll() {
+        for (const auto& window : set()) {
+            if (!window->isLoaded()) {
+                continue; // a rebuild during an earlier tick of this round took it
+            }
+            const int rebuildsBefore = menu->rebuilds;
+            window->tmrCount.fire();
+            if (plausible && !window->isLoaded() && menu->rebuilds == rebuildsBefore) {
+                fail("a monitor window unloaded without a rebuild of the set");
+            }
+            if (!menu->isLoaded()) {
+                fail("the launcher unloaded");
+            }
+        }
+    }
+
+    void step(FuzzInput& input) {
+        switch (input.take<std::uint8_t>() % 8) {
+        case 0:
+        case 1: { // traffic on one adapter
+            if (adaptors.empty()) {
+                break;
+            }
+            auto it = adaptors.begin();
+            std::advance(it, input.take<std::uint8_t>() % adaptors.size());
+            it->second.received = counter(input, it->second.received);
+            it->second.sent = counter(input, it->second.sent);
+            publish();
+            break;
+        }
+        case 2: { // an adapter comes
+            if (adaptors.size() < 20) {
+                const std::uint32_t index = 1 + input.take<std::uint8_t>() % 32;
+                adaptors[index] = FakeAdaptor{index, address(input), 0, 0};
+                publish();
+            }
+            break;
+        }
+        case 3: // an adapter goes
+            if (!adaptors.empty()) {
+                auto it = adaptors.begin();
+                std::advance(it, input.take<std::uint8_t>() % adaptors.size());
+                adaptors.erase(it);
+                publish();
+            }
+            break;
+        case 4: { // the clock jumps: sleep, a time zone, a correction backwards
+            const auto kind = input.take<std::uint8_t>();
+            if (kind < 128) {
+                bed.clock.advance(input.take<std::int16_t>());
+            } else {
+                const auto at = input.take<std::uint32_t>() % 86400;
+                bed.clock.set({static_cast<int>(at / 3600), static_cast<int>(at / 60 % 60),
+                               static_cast<int>(at % 60)});
+            }
+            break;
+        }
+        case 5: // the platform's tables cannot be read for a while
+            bed.ip.failInterfaceReads(input.take<std::uint8_t>() % 4);
+            bed.ip.failAddressReads(input.take<std::uint8_t>() % 4);
+            break;
+        case 6: { // the user clears a window or switches its display
+            const auto windows = set();
+            if (!windows.empty()) {
+                const auto& window = windows[input.take<std::uint8_t>() % windows.size()];
+                if (input.take<std::uint8_t>() & 1) {
+                    window->Command2_Click();
+                } else {
+                    window->SetDisplay("");
+                }
+            }
+            break;
+        }
+        default:
+            bed.clock.advance(1);
+            tickAll();
+            break;
+        }
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzInput input(data, size);
+    Sequence sequence;
+    const auto first = input.take<std::uint8_t>() % 6;
+    for (std::uint8_t i = 0; i < first; ++i) {
+        const std::uint32_t index = i + 1;
+        sequence.adaptors[index] = FakeAdaptor{index, sequence.address(input), 0, 0};
+    }
+    sequence.publish();
+    sequence.menu->show();
+    for (int steps = 0; steps < 400 && !input.empty(); ++steps) {
+        sequence.step(input);
+    }
+    sequence.menu->unload();
+    if (!sequence.set().empty()) {
+        fail("a monitor window outlived its launcher");
+    }
+    return 0;
+}
