@@ -1,6 +1,7 @@
 #include "launcher/frmMenu.h"
 
 #include "adapters/clsAdaptors.h"
+#include "launcher/LauncherPicture.h"
 #include "monitor/frmMain.h"
 
 #include <exception>
@@ -28,6 +29,7 @@ frmMenu::frmMenu(MonitorContext& context, ProgramLauncher& programs)
     setClientSize(8265, 4350);
     setBackColor(kLauncherBack);
     setForeColor(Color::rgb(64, 64, 64));
+    setPicture(makeLauncherPicture(context.numbers));
 
     Text1.setGeometry({360, 3720, 7455, 255});
     Text1.setBordered(false);
@@ -35,6 +37,7 @@ frmMenu::frmMenu(MonitorContext& context, ProgramLauncher& programs)
     Text1.setBackColor(kLauncherBack);
     Text1.setMultiLine(true);
     Text1.setLocked(true);
+    Text1.setAccessibleName("About lineWarden");
     Text1.setText(" lineWarden scans your connections and displays one of these windows for each "
                   "active connection\r\n");
 
@@ -42,6 +45,7 @@ frmMenu::frmMenu(MonitorContext& context, ProgramLauncher& programs)
     Command1.setCaption("Useful? Click here for additional information and functions!");
     Command1.setBackColor(Color::rgb(0, 255, 0));
     Command1.setFont({"MS Sans Serif", 8.25, true});
+    Command1.setAccessibleDescription("Opens the information page in the web browser");
     Command1.onClick([this] { Command1_Click(); });
 }
 

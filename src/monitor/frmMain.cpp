@@ -106,10 +106,25 @@ frmMain::frmMain(MonitorContext& context)
     // Wider than what the frame leaves in view: only its left 165 twips show.
     placeList(List2, {5185, 0, 187, 1005});
 
+    // Screen readers read each value label's text, the value, and its description, what it is.
+    lblBytesReceived.setAccessibleDescription("Bytes received");
+    lblBytesSends.setAccessibleDescription("Bytes sent");
+    lblErrRCV.setAccessibleDescription("Receive errors");
+    lblErrSND.setAccessibleDescription("Send errors");
+    lblUnkProtocols.setAccessibleDescription("Received packets of unknown protocols");
+    Label2.setAccessibleDescription("Bytes since cleared");
+    Label1.setAccessibleDescription("Average rate");
+    List1.setAccessibleName("Traffic history");
+    List1.setAccessibleDescription("Bytes received and sent at each of the last samples");
+    List2.setAccessibleName("Idle seconds");
+    List2.setAccessibleDescription("Idle seconds before each sample of the traffic history");
+
     Command2.setGeometry({3120, 480, 495, 195});
     Command2.setBackColor(kYellow);
     Command2.setCaption("X");
     Command2.setToolTipText("Clear current stats");
+    Command2.setAccessibleName("Clear");
+    Command2.setAccessibleDescription("Clear current stats");
     Command2.onClick([this] { Command2_Click(); });
 
     for (forms::Control* display : displayControls()) {

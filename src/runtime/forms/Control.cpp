@@ -30,6 +30,16 @@ void Control::setToolTipText(std::string text) {
     notify(ControlPeer::Change::ToolTip);
 }
 
+void Control::setAccessibleName(std::string name) {
+    accessibleName_ = std::move(name);
+    notify(ControlPeer::Change::Accessibility);
+}
+
+void Control::setAccessibleDescription(std::string description) {
+    accessibleDescription_ = std::move(description);
+    notify(ControlPeer::Change::Accessibility);
+}
+
 void Control::setForeColor(Color c) {
     foreColor_ = c;
     notify(ControlPeer::Change::Appearance);

@@ -16,7 +16,17 @@ class Frame;
 // changed; the peer reads the new state from the control.
 class ControlPeer {
 public:
-    enum class Change { Geometry, Text, ToolTip, Appearance, Items, ItemRemoved, Focus, Visible };
+    enum class Change {
+        Geometry,
+        Text,
+        ToolTip,
+        Appearance,
+        Items,
+        ItemRemoved,
+        Focus,
+        Visible,
+        Accessibility
+    };
     virtual ~ControlPeer() = default;
     // `item` names the list entry that changed (or, for ItemRemoved, the one that went), or -1
     // for the whole list.
@@ -55,6 +65,14 @@ public:
     // A control without a font of its own uses its form's font.
     bool hasOwnFont() const { return hasOwnFont_; }
 
+    // What assistive technology reads. An empty name leaves the toolkit's own: a label's text, a
+    // button's caption, a window's title. A value label keeps its text as its name, so that the
+    // value is read, and says in its description what the value is.
+    const std::string& accessibleName() const { return accessibleName_; }
+    void setAccessibleName(std::string name);
+    const std::string& accessibleDescription() const { return accessibleDescription_; }
+    void setAccessibleDescription(std::string description);
+
     bool Visible() const { return visible_; }
     void setVisible(bool v);
 
@@ -80,6 +98,8 @@ private:
     Frame* container_;
     TwipsRect geometry_;
     std::string toolTip_;
+    std::string accessibleName_;
+    std::string accessibleDescription_;
     Color foreColor_ = Color::system(SystemColor::WindowText);
     Color backColor_ = Color::system(SystemColor::ButtonFace);
     Font font_;

@@ -2,6 +2,7 @@
 
 #include "runtime/Failure.h"
 #include "runtime/forms/Control.h"
+#include "runtime/forms/Picture.h"
 #include "runtime/forms/Style.h"
 #include "runtime/forms/Timer.h"
 #include "runtime/forms/Toolkit.h"
@@ -69,6 +70,10 @@ public:
     };
     const Settings& settings() const { return settings_; }
     Settings& settings() { return settings_; }
+
+    // A background picture, set before the first load; the binding draws it as the form loads.
+    void setPicture(std::shared_ptr<const Picture> picture) { picture_ = std::move(picture); }
+    const std::shared_ptr<const Picture>& picture() const { return picture_; }
 
     const Color& BackColor() const { return backColor_; }
     void setBackColor(Color c);
@@ -139,6 +144,7 @@ private:
     Color backColor_ = Color::system(SystemColor::ButtonFace);
     Color foreColor_ = Color::system(SystemColor::WindowText);
     Font font_;
+    std::shared_ptr<const Picture> picture_;
     bool loaded_ = false;
     bool loading_ = false;
     bool unloading_ = false;

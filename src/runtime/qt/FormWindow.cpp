@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 
 namespace lw::qt {
@@ -98,6 +99,19 @@ void FormWindow::moveEvent(QMoveEvent* event) {
 void FormWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     reportGeometry();
+}
+
+void FormWindow::setPicture(QImage picture) {
+    picture_ = std::move(picture);
+    update();
+}
+
+void FormWindow::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!picture_.isNull()) {
+        QPainter painter(this);
+        painter.drawImage(QPoint(0, 0), picture_);
+    }
 }
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {

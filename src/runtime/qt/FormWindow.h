@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 #include <unordered_map>
 
@@ -36,11 +37,16 @@ public:
     void centreOnScreen();
     void placedByProgram() { centreWhenFramed_ = false; }
 
+    // Drawn from the top left of the client area, over the background and under the controls.
+    void setPicture(QImage picture);
+    const QImage& picture() const { return picture_; }
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -50,6 +56,7 @@ private:
     QObject* pressed_ = nullptr;
     bool centreWhenFramed_ = false;
     QSize centredFrame_;
+    QImage picture_;
 };
 
 } // namespace lw::qt

@@ -127,6 +127,9 @@ void QtControlPeer::changed(Change what, int item) {
     case Change::Visible:
         widget_->setVisible(control_.Visible());
         break;
+    case Change::Accessibility:
+        applyAccessibility();
+        break;
     }
 }
 
@@ -139,7 +142,17 @@ void QtControlPeer::applyAll() {
     applyText();
     applyItems(-1);
     widget_->setToolTip(QString::fromStdString(control_.ToolTipText()));
+    applyAccessibility();
     widget_->setVisible(control_.Visible());
+}
+
+void QtControlPeer::applyAccessibility() {
+    // An explicit name replaces a label's text for screen readers, and its value with it: set
+    // one only where the model asks for it.
+    if (!control_.accessibleName().empty()) {
+        widget_->setAccessibleName(QString::fromStdString(control_.accessibleName()));
+    }
+    widget_->setAccessibleDescription(QString::fromStdString(control_.accessibleDescription()));
 }
 
 void QtControlPeer::applyGeometry() {

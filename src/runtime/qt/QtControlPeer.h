@@ -27,6 +27,7 @@ private:
     void applyText();
     void applyAppearance();
     void applyItems(int item);
+    void applyAccessibility();
 
     const QtToolkit& toolkit_;
     forms::Control& control_;

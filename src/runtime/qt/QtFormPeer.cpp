@@ -1,6 +1,7 @@
 #include "runtime/qt/QtFormPeer.h"
 
 #include "runtime/forms/Form.h"
+#include "runtime/qt/PictureRenderer.h"
 #include "runtime/qt/QtStyle.h"
 #include "runtime/qt/QtToolkit.h"
 
@@ -45,6 +46,9 @@ QtFormPeer::QtFormPeer(const QtToolkit& toolkit, forms::Form& form)
     }
     applyAppearance();
     applyGeometry();
+    if (const auto& picture = form.picture()) {
+        window_->setPicture(renderPicture(toolkit, *picture, window_->devicePixelRatioF()));
+    }
     if (const forms::Control* active = form.ActiveControl()) {
         if (QWidget* widget = widgetOf(*active)) {
             widget->setFocus(Qt::OtherFocusReason);
