@@ -20,6 +20,13 @@
 #include <utility>
 #include <vector>
 
+#ifndef _WIN32
+#include <QSocketNotifier>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 constexpr const char* kNoDisplay = "lineWarden needs a graphical desktop: no display was found\n";
@@ -98,6 +105,48 @@ void startupHandler(QtMsgType type, const QMessageLogContext& context, const QSt
     }
 }
 
+#ifndef _WIN32
+// SIGTERM (a logout, a service manager, kill) closes the launcher through the event loop as its
+// close box would, so every window unloads and Qt cleans up. A signal handler may do next to
+// nothing, hence the pair of sockets: the handler writes a byte, the event loop reads it.
+int terminationSockets[2] = {-1, -1};
+
+void onTerminationSignal(int /*signal*/) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(terminationSockets[1], &byte, 1);
+}
+
+// Null when the signal cannot be watched: its default action then stays.
+std::unique_ptr<QSocketNotifier> closeOnTermination(const std::shared_ptr<lw::frmMenu>& launcher,
+                                                    bool& terminated) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, terminationSockets) !=
+        0) {
+        return nullptr;
+    }
+    auto notifier = std::make_unique<QSocketNotifier>(terminationSockets[0], QSocketNotifier::Read);
+    const std::weak_ptr<lw::frmMenu> weakLauncher = launcher;
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, [weakLauncher, &terminated] {
+        char byte = 0;
+        while (::read(terminationSockets[0], &byte, 1) > 0) {
+        }
+        terminated = true;
+        if (const auto menu = weakLauncher.lock()) {
+            menu->unload();
+        }
+        // Whatever still stands (a window outside the launcher's set) must not outlive the signal.
+        QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    if (::sigaction(SIGTERM, &action, nullptr) != 0) {
+        return nullptr;
+    }
+    return notifier;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -127,10 +176,14 @@ int main(int argc, char* argv[]) {
                                lw::qt::numberSettingsFromLocale(QLocale::system())};
 
     const auto launcher = std::make_shared<lw::frmMenu>(context, programs);
+    bool terminated = false;
+#ifndef _WIN32
+    const auto termination = closeOnTermination(launcher, terminated);
+#endif
     launcher->show();
     // quit() does nothing before the event loop runs: a program that ended while it started
     // must not enter it.
-    if (runtime.ended()) {
+    if (runtime.ended() || terminated) {
         return 0;
     }
     return QApplication::exec();
