@@ -1,6 +1,8 @@
+#include "ProgramIcon.h"
 #include "adapters/PlatformIpHelper.h"
 #include "launcher/frmMenu.h"
 #include "monitor/MonitorContext.h"
+#include "runtime/PlatformChoice.h"
 #include "runtime/forms/FormRuntime.h"
 #include "runtime/qt/LocaleNumberSettings.h"
 #include "runtime/qt/QtMessageBox.h"
@@ -40,6 +42,18 @@ constexpr const char* kNoDisplay = "lineWarden needs a graphical desktop: no dis
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
+}
+
+// On Wayland the monitor windows can place themselves and stay on top only through XWayland.
+// True when they run natively there, which the user is told once the display is known to work.
+bool choosePlatformForSession() {
+    const lw::PlatformChoice choice =
+        lw::choosePlatform({environment("QT_QPA_PLATFORM"), environment("XDG_SESSION_TYPE"),
+                            environment("WAYLAND_DISPLAY"), environment("DISPLAY")});
+    if (!choice.platform.empty()) {
+        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(choice.platform));
+    }
+    return choice.compositorPlacesWindows;
 }
 
 // The platforms Qt will try, in its order: QT_QPA_PLATFORM's list, else the desktop session's.
@@ -150,6 +164,11 @@ std::unique_ptr<QSocketNotifier> closeOnTermination(const std::shared_ptr<lw::fr
 } // namespace
 
 int main(int argc, char* argv[]) {
+#ifndef _WIN32
+    const bool compositorPlacesWindows = choosePlatformForSession();
+#else
+    const bool compositorPlacesWindows = false;
+#endif
     if (!displayAvailable()) {
         exitWithoutDisplay();
     }
@@ -165,6 +184,10 @@ int main(int argc, char* argv[]) {
     for (const auto& [type, text] : said) {
         qt_message_output(type, QMessageLogContext(), text);
     }
+    if (compositorPlacesWindows) {
+        std::fputs(lw::kCompositorPlacesWindows, stderr);
+    }
+    QApplication::setWindowIcon(programIcon());
 
     lw::qt::QtToolkit toolkit;
     lw::forms::FormRuntime runtime{&toolkit};

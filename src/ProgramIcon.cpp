@@ -1,0 +1,23 @@
+#include "ProgramIcon.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
+
+QIcon programIcon() {
+    // Rendered here rather than left to Qt's SVG icon plugin, which a desktop may lack.
+    QSvgRenderer svg(QStringLiteral(":/linewarden.svg"));
+    QIcon icon;
+    if (!svg.isValid()) {
+        return icon;
+    }
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        svg.render(&painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
