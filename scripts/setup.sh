@@ -5,7 +5,9 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config ccache
-    qt6-base-dev libmnl-dev
+    qt6-base-dev qt6-svg-dev libmnl-dev
+    # the Debian package: its dependencies (dpkg-shlibdeps) and its menu entry's check
+    dpkg-dev desktop-file-utils
     libgtest-dev libgmock-dev libbenchmark-dev
     iproute2 iputils-ping
     xvfb xauth x11-utils libx11-dev fonts-dejavu-core

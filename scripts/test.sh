@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, then builds and runs every test: the regular build, the build under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows cross build with its tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the Debian package installed and started, and
+# the Windows cross build with its tests under
 # Wine. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,6 +13,12 @@ status=0
 echo "== regular build"
 scripts/build.sh build -DLINEWARDEN_WERROR=ON
 ctest --test-dir build --output-on-failure -j2 || status=1
+
+echo "== package"
+# The .deb built from the regular build, installed, started under Xvfb, closed and removed.
+rc=0
+packaging/package_test.sh build || rc=$?
+((rc == 0 || rc == 77)) || status=1
 
 echo "== sanitizer build"
 scripts/build.sh build-asan -DLINEWARDEN_WERROR=ON -DLINEWARDEN_SANITIZE=ON -DLINEWARDEN_BUILD_BENCH=OFF

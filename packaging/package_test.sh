@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: build it, install it on this machine, start the installed
+# program under Xvfb inside a network namespace of its own with one addressed veth link, see the
+# launcher and the link's monitor window appear, close the launcher, and remove the package.
+# Usage: package_test.sh BUILD-FOLDER (configured and built; its tests/e2e/xwin lists windows)
+set -uo pipefail
+build=$(cd "$1" && pwd)
+xwin=$build/tests/e2e/xwin
+site=$(sed -n 's/^LINEWARDEN_SITE_HOST:STRING=//p' "$build/CMakeCache.txt")
+
+if ((EUID != 0)); then
+    echo "SKIP: needs root to install a package and create network namespaces"
+    exit 77
+fi
+for tool in cpack dpkg apt-get ip xvfb-run; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
+done
+if dpkg-query -W -f='${Status}' linewarden 2>/dev/null | grep -q 'install ok installed'; then
+    echo "FAIL: a linewarden package is installed already; this test installs and removes its own"
+    exit 1
+fi
+
+ns=lw-pkg-$$
+peer=lw-pkg-peer-$$
+work=$(mktemp -d)
+installed=0
+cleanup() {
+    ((installed)) && apt-get remove -y -qq linewarden >/dev/null 2>&1
+    ip netns del "$ns" 2>/dev/null
+    ip netns del "$peer" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+(cd "$build" && cpack -G DEB -B "$work" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack"; }
+deb=$(ls "$work"/linewarden_*.deb 2>/dev/null | head -1)
+[[ -n "$deb" ]] || fail "no package built"
+echo "package: $(basename "$deb")"
+dpkg-deb -f "$deb" Package Version Depends | sed 's/^/  /'
+dpkg-deb -f "$deb" Version | grep -qx '2.02.0009' || fail "the package does not carry version 2.02.0009"
+dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "the package does not depend on Qt Widgets"
+
+installed=1
+DEBIAN_FRONTEND=noninteractive dpkg -i "$deb" >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log"; fail "cannot install the package"; }
+for f in /usr/bin/linewarden /usr/share/applications/linewarden.desktop \
+    /usr/share/icons/hicolor/scalable/apps/linewarden.svg; do
+    [[ -f "$f" ]] || fail "$f is not installed"
+done
+
+ip netns add "$ns" && ip netns add "$peer" || fail "cannot create namespaces"
+ip -n "$ns" link set lo up
+ip -n "$ns" link add pkga type veth peer name pkga-p netns "$peer"
+ip -n "$ns" addr add 203.0.113.1/24 dev pkga
+ip -n "$peer" addr add 203.0.113.2/24 dev pkga-p
+ip -n "$ns" link set pkga up
+ip -n "$peer" link set pkga-p up
+
+cat >"$work/inner.sh" <<'INNER'
+#!/usr/bin/env bash
+# Inside the namespace and the X server: the installed program, found on the PATH as a menu would.
+xwin=$1 site=$2
+unset QT_QPA_PLATFORM
+for _ in $(seq 1 50); do
+    "$xwin" list >/dev/null 2>&1 && break
+    sleep 0.1
+done
+linewarden &
+app=$!
+wanted=("$site" "203.0.113.1 ")
+for _ in $(seq 1 100); do
+    list=$("$xwin" list 2>/dev/null | cut -d' ' -f6-)
+    missing=0
+    for w in "${wanted[@]}"; do grep -q "^$w" <<<"$list" || missing=1; done
+    ((missing == 0)) && break
+    sleep 0.2
+done
+echo "windows:"; "$xwin" list | sed 's/^/  /'
+for w in "${wanted[@]}"; do
+    grep -q "^$w" <<<"$("$xwin" list | cut -d' ' -f6-)" || { echo "no window titled '$w...'"; kill "$app"; exit 1; }
+done
+"$xwin" close "$site" || { echo "cannot close the launcher"; kill "$app"; exit 1; }
+for _ in $(seq 1 50); do
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$app" 2>/dev/null; then
+    echo "the program did not end after its launcher closed"; kill "$app"; exit 1
+fi
+wait "$app"
+INNER
+chmod +x "$work/inner.sh"
+timeout 60 ip netns exec "$ns" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+    "$work/inner.sh" "$xwin" "$site" 2>&1
+rc=$?
+((rc == 0)) || fail "the installed program did not run as expected (status $rc)"
+
+apt-get remove -y -qq linewarden >/dev/null 2>&1 || fail "cannot remove the package"
+installed=0
+[[ ! -e /usr/bin/linewarden ]] || fail "/usr/bin/linewarden is left after the removal"
+echo "PASS"
