@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, then builds and runs every test: the regular build, the build under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the Debian package installed and started, and
-# the Windows cross build with its tests under
-# Wine. Exits non-zero on any failure.
+# Sets up a fresh machine, then builds and runs every test: the regular build, the Debian package
+# installed and started, the build under AddressSanitizer and UndefinedBehaviorSanitizer, and the
+# Windows cross build with its tests under Wine. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
