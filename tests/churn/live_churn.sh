@@ -1,0 +1,205 @@
+#!/usr/bin/env bash
+# The real program under interface churn: under Xvfb inside a network namespace of its own, with
+# bursts of ping traffic on one link, veth links with addresses are added and deleted every 0.5 s. After the
+# churn the program is alive, its visible monitor windows equal the addressed links within 3 s, its
+# resident memory grew by at most 1 MB against a baseline taken after a warm-up, and SIGTERM ends
+# it with status 0.
+# Usage: live_churn.sh LINEWARDEN XWIN SITE-HOST SECONDS [--no-rss]
+#   --no-rss: skip the memory bound (a sanitizer's quarantine grows by design)
+set -uo pipefail
+program=$1
+xwin=$2
+site=$3
+seconds=$4
+checkRss=1
+[[ ${5:-} == --no-rss ]] && checkRss=0
+
+if ((EUID != 0)); then
+    echo "SKIP: needs root to create network namespaces"
+    exit 77
+fi
+for tool in ip xvfb-run ping; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
+done
+
+ns=lw-churn-$$
+peer=lw-churn-peer-$$
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    [[ -f $work/pid ]] && kill "$(cat "$work/pid")" 2>/dev/null
+    ip netns del "$ns" 2>/dev/null
+    ip netns del "$peer" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    [[ -f $work/log ]] && sed 's/^/  inside: /' "$work/log"
+    exit 1
+}
+
+ip netns add "$ns" && ip netns add "$peer" || fail "cannot create namespaces"
+for n in "$ns" "$peer"; do
+    ip -n "$n" link set lo up
+    # No IPv6 chatter on the new links: only the ping moves counters.
+    ip netns exec "$n" sh -c 'echo 1 >/proc/sys/net/ipv6/conf/all/disable_ipv6;
+        echo 1 >/proc/sys/net/ipv6/conf/default/disable_ipv6' 2>/dev/null
+done
+ip -n "$ns" link add lwc0 type veth peer name lwc0-p netns "$peer"
+ip -n "$ns" addr add 192.0.2.1/24 dev lwc0
+ip -n "$peer" addr add 192.0.2.2/24 dev lwc0-p
+ip -n "$ns" link set lwc0 up
+ip -n "$peer" link set lwc0-p up
+# Traffic in bursts, as a desktop's is: a rise in the adapter count is taken up only by a window
+# whose adapter is idle for a tick, so a link that never pauses would hold new windows back.
+(while true; do
+    ip netns exec "$ns" ping -q -c 3 -i 0.2 192.0.2.2 >/dev/null 2>&1
+    sleep 2.2 # longer than two ticks: every pause holds an idle tick
+done) &
+pids+=($!)
+
+# Churn slots 1..8, each an address of its own in the documentation ranges.
+churnAddress() {
+    local n=$1
+    if ((n % 2)); then echo "198.51.100.$n/32"; else echo "203.0.113.$n/32"; fi
+}
+churnStep() { # one change: the chosen slot's link comes or goes
+    local n=$((RANDOM % 8 + 1))
+    if ip -n "$ns" link show "lwc$n" >/dev/null 2>&1; then
+        ip -n "$ns" link del "lwc$n" 2>/dev/null && deleted=$((deleted + 1))
+    else
+        ip -n "$ns" link add "lwc$n" type veth peer name "lwc$n-p" netns "$peer" &&
+            ip -n "$ns" addr add "$(churnAddress "$n")" dev "lwc$n" &&
+            ip -n "$ns" link set "lwc$n" up && added=$((added + 1))
+    fi
+}
+churn() { # SECONDS: also notes the resident memory every 10 s
+    local end=$((SECONDS + $1)) next=$((SECONDS + 10))
+    while ((SECONDS < end)); do
+        churnStep
+        sleep 0.5
+        if ((SECONDS >= next)); then
+            trace+=" $(rssKb)"
+            next=$((SECONDS + 10))
+        fi
+    done
+}
+removeChurnLinks() {
+    for n in $(seq 1 8); do ip -n "$ns" link del "lwc$n" 2>/dev/null; done
+}
+addressedLinks() {
+    ip -n "$ns" -4 -o addr show | awk '{print $4}' | cut -d/ -f1 | grep -v '^127\.' | sort
+}
+rssKb() {
+    awk '/^VmRSS:/ {print $2}' "/proc/$(cat "$work/pid")/status"
+}
+
+# Inside the namespace and the X server: start the program, report its pid, then answer the outer
+# script's requests (a file "want" holding the expected window titles' addresses) until "end".
+cat >"$work/inner" <<'INNER'
+#!/usr/bin/env bash
+program=$1 xwin=$2 site=$3 work=$4
+unset QT_QPA_PLATFORM
+export XDG_RUNTIME_DIR=$work/xdg
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+for _ in $(seq 1 50); do
+    "$xwin" list >/dev/null 2>&1 && break
+    sleep 0.1
+done
+"$program" &
+app=$!
+echo "$app" >"$work/pid"
+shown() { "$xwin" list 2>/dev/null | cut -d' ' -f6- | grep -oE '^[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+ ' | tr -d ' ' | sort; }
+while [[ ! -f $work/end ]]; do
+    if [[ -f $work/want ]]; then
+        # Within the limit (tenths of a second) the monitor windows must equal the addressed links.
+        ok=0
+        for _ in $(seq 1 "$(cat "$work/limit")"); do
+            if [[ "$(shown)" == "$(cat "$work/want")" ]] && "$xwin" list | cut -d' ' -f6- | grep -q "^$site"; then
+                ok=1
+                break
+            fi
+            sleep 0.1
+        done
+        if ((ok)); then echo ok >"$work/answer.tmp"; else { echo "windows:"; "$xwin" list; } >"$work/answer.tmp"; fi
+        rm -f "$work/want"
+        mv "$work/answer.tmp" "$work/answer"
+    fi
+    kill -0 "$app" 2>/dev/null || { echo "the program is gone" >"$work/answer"; break; }
+    sleep 0.1
+done
+kill -TERM "$app" 2>/dev/null
+for _ in $(seq 1 100); do
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.1
+done
+wait "$app"
+echo "$?" >"$work/status"
+INNER
+chmod +x "$work/inner"
+
+ip netns exec "$ns" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+    "$work/inner" "$program" "$xwin" "$site" "$work" >"$work/log" 2>&1 &
+xvfb=$!
+pids+=($xvfb)
+
+# Asks the inner script whether the windows equal the addressed links within SECONDS (default 3).
+windowsMatch() {
+    rm -f "$work/answer"
+    echo $((${1:-3} * 10)) >"$work/limit"
+    addressedLinks >"$work/want.tmp"
+    mv "$work/want.tmp" "$work/want"
+    for _ in $(seq 1 300); do
+        [[ -f $work/answer ]] && break
+        sleep 0.1
+    done
+    [[ "$(cat "$work/answer" 2>/dev/null)" == ok ]]
+}
+
+for _ in $(seq 1 100); do [[ -f $work/pid ]] && break; sleep 0.1; done
+[[ -f $work/pid ]] || fail "the program did not start"
+sleep 2
+windowsMatch 15 || fail "no monitor window for the traffic link: $(cat "$work/answer" 2>/dev/null)"
+
+added=0
+deleted=0
+trace=
+# Warm-up: the largest set the churn can make, then some churn. What the first rebuilds allocate
+# (the heap's high-water mark, Qt's caches) later ones reuse; growth after this is what counts.
+for n in $(seq 1 8); do
+    ip -n "$ns" link add "lwc$n" type veth peer name "lwc$n-p" netns "$peer"
+    ip -n "$ns" addr add "$(churnAddress "$n")" dev "lwc$n"
+    ip -n "$ns" link set "lwc$n" up
+done
+windowsMatch 15 || fail "windows for the largest set differ from the links: $(cat "$work/answer")"
+churn $((seconds / 4 + 10))
+removeChurnLinks
+windowsMatch 15 || fail "windows after the warm-up differ from the links: $(cat "$work/answer")"
+sleep 1
+baseline=$(rssKb)
+
+churn "$seconds"
+kill -0 "$(cat "$work/pid")" 2>/dev/null || fail "the program died during the churn"
+echo "links now: $(addressedLinks | tr '\n' ' ')"
+windowsMatch || fail "windows 3 s after the churn differ from the links: $(cat "$work/answer")"
+removeChurnLinks
+windowsMatch 15 || fail "windows differ from the links once the churn links are gone: $(cat "$work/answer")"
+sleep 1
+final=$(rssKb)
+growth=$((final - baseline))
+
+touch "$work/end"
+wait "$xvfb"
+status=$(cat "$work/status" 2>/dev/null)
+
+echo "churn: ${seconds} s, $added links added, $deleted deleted (warm-up included)"
+echo "rss: baseline ${baseline} kB, final ${final} kB, growth ${growth} kB"
+echo "rss every 10 s during the churn (kB):${trace}"
+[[ $status == 0 ]] || fail "the program did not end with status 0 on SIGTERM (status '${status}')"
+if ((checkRss && growth > 1024)); then
+    fail "resident memory grew by ${growth} kB, more than 1 MB"
+fi
+echo "PASS"
