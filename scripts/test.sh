@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, then builds and runs every test: the regular build, the Debian package
-# installed and started, the build under AddressSanitizer and UndefinedBehaviorSanitizer, and the
-# Windows cross build with its tests under Wine. Exits non-zero on any failure.
+# installed and started, the build under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz
+# targets for a minute each, and the Windows cross build with its tests under Wine. Exits non-zero
+# on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -23,6 +24,10 @@ echo "== sanitizer build"
 scripts/build.sh build-asan -DLINEWARDEN_WERROR=ON -DLINEWARDEN_SANITIZE=ON -DLINEWARDEN_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j2 || status=1
+
+echo "== fuzzers (60 s each)"
+# clang and libFuzzer, in a build folder of their own; seed corpora in fuzz/corpus.
+fuzz/run.sh build-fuzz 60 || status=1
 
 echo "== Windows cross build under Wine"
 scripts/build.sh build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
