@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
@@ -59,8 +60,17 @@ QImage renderPicture(const QtToolkit& toolkit, const forms::Picture& picture,
         client.setDevicePixelRatio(window.devicePixelRatioF());
         for (const forms::Control* control : sample.controls()) {
             if (QWidget* widget = peer.widgetOf(*control)) {
-                controlRects.emplace_back(
-                    control, QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size()));
+                // A line to a label ends at its text, not somewhere in the empty part of it.
+                QRect rect(QPoint(0, 0), widget->size());
+                if (const auto* label = qobject_cast<const QLabel*>(widget);
+                    label != nullptr && !label->text().trimmed().isEmpty()) {
+                    rect = label->fontMetrics().boundingRect(label->contentsRect(),
+                                                             static_cast<int>(label->alignment()) |
+                                                                 Qt::TextWordWrap,
+                                                             label->text().trimmed());
+                }
+                controlRects.emplace_back(control,
+                                          rect.translated(widget->mapTo(&window, QPoint(0, 0))));
             }
         }
         for (forms::Control* control : sample.controls()) {
