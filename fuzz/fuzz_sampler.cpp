@@ -2,6 +2,7 @@
 // come and go, failing reads and clock jumps while the windows tick. A monitor window may leave
 // only through a rebuild of the set.
 #include "FuzzInput.h"
+#include "RealisticSettings.h"
 #include "fakes/RecordingLauncher.h"
 #include "launcher/frmMenu.h"
 #include "monitor/MonitorBed.h"
@@ -180,6 +181,8 @@ struct Sequence {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput input(data, size);
     Sequence sequence;
+    const auto& settings = lw::fuzzing::kRealisticSettings;
+    sequence.bed.context.numbers = settings[input.take<std::uint8_t>() % settings.size()];
     const auto first = input.take<std::uint8_t>() % 6;
     for (std::uint8_t i = 0; i < first; ++i) {
         const std::uint32_t index = i + 1;

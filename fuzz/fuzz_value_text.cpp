@@ -1,6 +1,7 @@
 // Texts the sampler writes and reads back (label tags, history entries, the caption's time),
 // parsed under arbitrary and under realistic number settings.
 #include "FuzzInput.h"
+#include "RealisticSettings.h"
 #include "runtime/Failure.h"
 #include "runtime/ValueFormat.h"
 
@@ -19,15 +20,6 @@ using lw::fuzzing::FuzzInput;
     std::fprintf(stderr, "invariant broken: %s\n", what);
     std::abort();
 }
-
-// Settings a desktop really has; round trips must hold under these.
-const std::array<lw::NumberSettings, 5> kRealistic{{
-    {",", ".", "AM", "PM"},
-    {".", ",", "vorm.", "nachm."},
-    {"\u202f", ",", "AM", "PM"},
-    {"'", ".", "\u5348\u524d", "\u5348\u5f8c"},
-    {"", ".", "a. m.", "p. m."},
-}};
 
 template <typename F> void expectOnly(F&& f) {
     try {
@@ -126,8 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto choice = input.take<std::uint8_t>();
     lw::NumberSettings settings;
     bool realistic = true;
-    if (choice < kRealistic.size() * 32) {
-        settings = kRealistic[choice % kRealistic.size()];
+    if (choice < lw::fuzzing::kRealisticSettings.size() * 32) {
+        settings = lw::fuzzing::kRealisticSettings[choice % lw::fuzzing::kRealisticSettings.size()];
     } else {
         realistic = false;
         settings.groupSeparator = input.text(4);
