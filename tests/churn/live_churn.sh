@@ -56,25 +56,32 @@ ip -n "$peer" link set lwc0-p up
 # Traffic in bursts, as a desktop's is: a rise in the adapter count is taken up only by a window
 # whose adapter is idle for a tick, so a link that never pauses would hold new windows back.
 (while true; do
-    ip netns exec "$ns" ping -q -c 3 -i 0.2 192.0.2.2 >/dev/null 2>&1
-    sleep 2.2 # longer than two ticks: every pause holds an idle tick
+    ip netns exec "$ns" ping -q -c 2 -i 0.2 192.0.2.2 >/dev/null 2>&1
+    sleep 2.1 # longer than two ticks: every pause holds an idle tick
 done) &
 pids+=($!)
 
-# Churn slots 1..8, each an address of its own in the documentation ranges.
+# Churn links 1..8, each with an address of its own in the documentation ranges, kept as a stack:
+# link n exists exactly when the churn's depth is n or more. The windows follow the adapters by
+# their count alone, so a delete followed by an add of another link would leave as many adapters
+# as before and go unnoticed; with a stack, equal counts always mean equal sets.
 churnAddress() {
     local n=$1
     if ((n % 2)); then echo "198.51.100.$n/32"; else echo "203.0.113.$n/32"; fi
 }
-churnStep() { # one change: the chosen slot's link comes or goes
-    local n=$((RANDOM % 8 + 1))
-    if ip -n "$ns" link show "lwc$n" >/dev/null 2>&1; then
-        ip -n "$ns" link del "lwc$n" 2>/dev/null && deleted=$((deleted + 1))
-    else
-        ip -n "$ns" link add "lwc$n" type veth peer name "lwc$n-p" netns "$peer" &&
-            ip -n "$ns" addr add "$(churnAddress "$n")" dev "lwc$n" &&
-            ip -n "$ns" link set "lwc$n" up && added=$((added + 1))
-    fi
+depth=0
+push() {
+    depth=$((depth + 1))
+    ip -n "$ns" link add "lwc$depth" type veth peer name "lwc$depth-p" netns "$peer" &&
+        ip -n "$ns" addr add "$(churnAddress "$depth")" dev "lwc$depth" &&
+        ip -n "$ns" link set "lwc$depth" up && added=$((added + 1))
+}
+pop() {
+    ip -n "$ns" link del "lwc$depth" && deleted=$((deleted + 1))
+    depth=$((depth - 1))
+}
+churnStep() { # one change: a link comes or the newest goes
+    if ((depth == 0 || (depth < 8 && RANDOM % 2 == 0))); then push; else pop; fi
 }
 churn() { # SECONDS: also notes the resident memory every 10 s
     local end=$((SECONDS + $1)) next=$((SECONDS + 10))
@@ -88,7 +95,7 @@ churn() { # SECONDS: also notes the resident memory every 10 s
     done
 }
 removeChurnLinks() {
-    for n in $(seq 1 8); do ip -n "$ns" link del "lwc$n" 2>/dev/null; done
+    while ((depth > 0)); do pop; done
 }
 addressedLinks() {
     ip -n "$ns" -4 -o addr show | awk '{print $4}' | cut -d/ -f1 | grep -v '^127\.' | sort
@@ -169,11 +176,7 @@ deleted=0
 trace=
 # Warm-up: the largest set the churn can make, then some churn. What the first rebuilds allocate
 # (the heap's high-water mark, Qt's caches) later ones reuse; growth after this is what counts.
-for n in $(seq 1 8); do
-    ip -n "$ns" link add "lwc$n" type veth peer name "lwc$n-p" netns "$peer"
-    ip -n "$ns" addr add "$(churnAddress "$n")" dev "lwc$n"
-    ip -n "$ns" link set "lwc$n" up
-done
+while ((depth < 8)); do push; done
 windowsMatch 15 || fail "windows for the largest set differ from the links: $(cat "$work/answer")"
 churn $((seconds / 4 + 10))
 removeChurnLinks
