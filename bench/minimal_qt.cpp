@@ -1,12 +1,13 @@
 // The yardstick for lineWarden's footprint: the least a Qt Widgets program needs to show the same
-// number of small always-on-top windows, each with the same labels and two lists, updated every
-// second. Usage: minimal_qt WINDOWS
+// windows: a launcher-sized window with a line of text and a button, and WINDOWS small
+// always-on-top windows, each with the same labels and two lists, updated every second.
+// Usage: minimal_qt WINDOWS
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
-
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,15 @@ int main(int argc, char** argv) {
         w.widget->show();
         all.push_back(std::move(w));
     }
+
+    // The launcher's counterpart: lineWarden shows it next to its monitor windows.
+    QWidget launcher;
+    launcher.setFixedSize(551, 290);
+    auto* description = new QLabel(QStringLiteral("One line of description"), &launcher);
+    description->setGeometry(24, 248, 497, 17);
+    auto* button = new QPushButton(QStringLiteral("More information"), &launcher);
+    button->setGeometry(104, 264, 345, 17);
+    launcher.show();
 
     long long tick = 0;
     QTimer timer;
