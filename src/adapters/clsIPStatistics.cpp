@@ -67,6 +67,10 @@ void clsIPStatistics::fillRecords(const std::vector<IfRow>& interfaces, std::int
         slots.push_back({static_cast<std::uint32_t>(table.T_index(j)), j});
     }
     std::ranges::sort(slots, {}, &Slot::ifIndex);
+    adaptorInterfaces_.clear();
+    for (const Slot& slot : slots) {
+        adaptorInterfaces_.push_back(slot.ifIndex);
+    }
 
     for (std::size_t k = 0; k < slots.size(); ++k) {
         const auto row = std::ranges::find(interfaces, slots[k].ifIndex, &IfRow::dwIndex);
@@ -74,6 +78,7 @@ void clsIPStatistics::fillRecords(const std::vector<IfRow>& interfaces, std::int
             continue; // the link went away between the two reads: the record stays cleared
         }
         AdaptorStat& record = records[k];
+        record.InterfaceIndex = slots[k].ifIndex;
         record.Local_IP = table.Adaptor_IP(slots[k].slot);
         record.Subnet = table.Adaptor_Subnet(slots[k].slot);
         record.BroadcastAddr = table.Adaptor_BroadCast(slots[k].slot);

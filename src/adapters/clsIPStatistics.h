@@ -26,6 +26,7 @@ struct AdaptorStat {
     std::int64_t ErrorPacketsRcv = 0;
     std::int64_t ErrorPacketsSnd = 0;
     std::int64_t UnknowProtocolsRvc = 0;
+    std::uint32_t InterfaceIndex = 0; // the link this record describes; 0 for a cleared record
 };
 
 // Per-adapter traffic statistics. Adapter number k (from 1) is the k-th adapter with an IPv4
@@ -65,6 +66,12 @@ public:
     std::int64_t UnknowProtocolsRvc() const { return chosen(&AdaptorStat::UnknowProtocolsRvc); }
     std::int64_t ErrorPacketsSnd() const { return chosen(&AdaptorStat::ErrorPacketsSnd); }
 
+    // The link the selected record describes (0 when there is none), and the links of every
+    // adapter number in order: a window tells from them that its number now means another
+    // adapter, or that the adapters changed while their count stayed.
+    std::uint32_t InterfaceIndex() const { return chosen(&AdaptorStat::InterfaceIndex); }
+    const std::vector<std::uint32_t>& AdaptorInterfaces() const { return adaptorInterfaces_; }
+
     // AdaptorError: delivered synchronously inside setChoose_Adaptor.
     void onAdaptorError(AdaptorErrorHandler handler);
 
@@ -88,6 +95,7 @@ private:
     std::int32_t Found_Adaptors_ = 0;
     std::vector<AdaptorStat> AdaptorStats; // record k at position k - 1
     std::unique_ptr<clsAdaptors> AddressTable;
+    std::vector<std::uint32_t> adaptorInterfaces_;
     AdaptorErrorHandler adaptorError_;
 };
 

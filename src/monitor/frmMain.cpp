@@ -167,6 +167,8 @@ void frmMain::Form_Load() {
     }
     Test1_->Update_Adaptors_Stat();
     AdaptorsAtLoad_ = static_cast<std::int16_t>(Test1_->Found_Adaptors());
+    InterfaceAtLoad_ = Test1_->InterfaceIndex();
+    AdaptorInterfacesAtLoad_ = Test1_->AdaptorInterfaces();
 
     setCaption(Test1_->Local_IP() + " " + Test1_->Interface_Type() + " " +
                Test1_->OperationStatus() + " " +
@@ -304,6 +306,7 @@ void frmMain::sample(std::int16_t elapsed) {
     const auto countBefore = static_cast<std::int16_t>(Test1_->Found_Adaptors());
     const std::int64_t receivedBefore = Test1_->BytesRecieved();
     const std::int64_t sentBefore = Test1_->BytesSends();
+    const bool sameAdaptorsBefore = Test1_->AdaptorInterfaces() == AdaptorInterfacesAtLoad_;
 
     Test1_->setChoose_Adaptor(MyAdaptor_);
     if (!isLoaded()) {
@@ -311,9 +314,21 @@ void frmMain::sample(std::int16_t elapsed) {
     }
     Test1_->Update_Adaptors_Stat();
 
+    // Numbers go by the links that have an address, in index order. When this window's number
+    // now means another link (its own was replaced, or one came or went below it), the fresh
+    // counters are another adapter's and must not show as this one's traffic: rebuild at once.
+    const std::uint32_t interfaceNow = Test1_->InterfaceIndex();
+    if (InterfaceAtLoad_ != 0 && interfaceNow != 0 && interfaceNow != InterfaceAtLoad_) {
+        handOverAdaptorRise();
+        return;
+    }
+
     if (Test1_->BytesRecieved() == receivedBefore && Test1_->BytesSends() == sentBefore) {
         // Only an idle adapter hands a rise in the count over, so traffic is never cut short.
-        if (countBefore > AdaptorsAtLoad_ && !handOverAdaptorRise()) {
+        // Adapters that were replaced while their count stayed are handed over the same way.
+        const bool adaptorsRose = countBefore > AdaptorsAtLoad_;
+        const bool adaptorsReplaced = countBefore == AdaptorsAtLoad_ && !sameAdaptorsBefore;
+        if ((adaptorsRose || adaptorsReplaced) && !handOverAdaptorRise()) {
             return;
         }
         if (elapsed > 10) {

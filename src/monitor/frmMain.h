@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace lw {
 
@@ -77,6 +78,9 @@ private:
     bool SuccessorPending_ = false;
     std::int64_t TotalSinceClear_ = 0;
     std::int16_t AdaptorsAtLoad_ = 0;
+    // The links behind this window's number and behind every number, as the load found them.
+    std::uint32_t InterfaceAtLoad_ = 0;
+    std::vector<std::uint32_t> AdaptorInterfacesAtLoad_;
     std::shared_ptr<forms::Form> SpareMenu_;
     std::unique_ptr<clsIPStatistics> Test1_;
     Display display_ = Display::AsCreated;

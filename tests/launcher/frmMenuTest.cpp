@@ -196,6 +196,38 @@ TEST_F(frmMenuTest, AdaptorRiseRebuildsTheSet) {
     EXPECT_TRUE(allReleased(watched));
 }
 
+// A link replaced by another while the count stays is handed over like a rise, on an idle tick;
+// counting alone would leave the new link without a window.
+TEST_F(frmMenuTest, ReplacedAdaptorRebuildsTheSetThoughTheCountStays) {
+    start({kFirst, kSecond, kThird});
+    auto watched = watch(windows());
+    bed.setAdaptors({kFirst, kSecond, {4, {10, 0, 3, 1}, 100, 100}});
+    slot(1)->tmrCount.fire(); // sees the new set
+    slot(1)->tmrCount.fire(); // idle: hands it over
+
+    ASSERT_EQ(numbers(), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(slot(3)->Caption().rfind("10.0.3.1 ", 0), 0U);
+    EXPECT_TRUE(menu->isLoaded());
+    EXPECT_TRUE(allReleased(watched));
+}
+
+// A link that comes below a window's own makes its number mean another link, whose counters must
+// not show as this window's traffic: the set is rebuilt on that very tick, traffic or not.
+TEST_F(frmMenuTest, WindowWhoseNumberNowMeansAnotherLinkRebuildsAtOnce) {
+    start({kFirst, kThird}); // window 2 shows link 3
+    auto watched = watch(windows());
+    bed.setAdaptors(
+        {kFirst, {2, {10, 0, 1, 1}, 9'000'000, 9'000'000}, {3, {10, 0, 2, 1}, 500, 500}});
+    slot(2)->tmrCount.fire();
+
+    ASSERT_EQ(numbers(), (std::vector<std::int32_t>{1, 2, 3}));
+    for (const auto& window : windows()) {
+        EXPECT_EQ(window->lblBytesReceived.Tag(), "") << "no sample taken across links";
+    }
+    EXPECT_TRUE(menu->isLoaded());
+    EXPECT_TRUE(allReleased(watched));
+}
+
 // A fall is acted upon on a tick with traffic, through a replacement window whose number no
 // longer exists.
 TEST_F(frmMenuTest, AdaptorFallRebuildsTheSet) {
