@@ -65,24 +65,12 @@ cat >"$work/inner.sh" <<'INNER'
 # Inside the namespace and the X server: the installed program, found on the PATH as a menu would.
 xwin=$1 site=$2
 unset QT_QPA_PLATFORM
-for _ in $(seq 1 50); do
-    "$xwin" list >/dev/null 2>&1 && break
-    sleep 0.1
-done
+"$xwin" wait >/dev/null
 linewarden &
 app=$!
-wanted=("$site" "203.0.113.1 ")
-for _ in $(seq 1 100); do
-    list=$("$xwin" list 2>/dev/null | cut -d' ' -f6-)
-    missing=0
-    for w in "${wanted[@]}"; do grep -q "^$w" <<<"$list" || missing=1; done
-    ((missing == 0)) && break
-    sleep 0.2
-done
-echo "windows:"; "$xwin" list | sed 's/^/  /'
-for w in "${wanted[@]}"; do
-    grep -q "^$w" <<<"$("$xwin" list | cut -d' ' -f6-)" || { echo "no window titled '$w...'"; kill "$app"; exit 1; }
-done
+echo "windows:"
+windows=$("$xwin" wait "$site" "203.0.113.1 " 2>&1) || { echo "$windows"; kill "$app"; exit 1; }
+sed 's/^/  /' <<<"$windows"
 "$xwin" close "$site" || { echo "cannot close the launcher"; kill "$app"; exit 1; }
 for _ in $(seq 1 50); do
     kill -0 "$app" 2>/dev/null || break

@@ -112,10 +112,7 @@ program=$1 xwin=$2 site=$3 work=$4
 unset QT_QPA_PLATFORM
 export XDG_RUNTIME_DIR=$work/xdg
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-for _ in $(seq 1 50); do
-    "$xwin" list >/dev/null 2>&1 && break
-    sleep 0.1
-done
+"$xwin" wait >/dev/null # until the server takes clients
 "$program" &
 app=$!
 echo "$app" >"$work/pid"

@@ -57,24 +57,12 @@ program=$1 xwin=$2 site=$3
 unset QT_QPA_PLATFORM
 # Wait until a client gets in. The server runs with -noreset: by default it resets whenever its
 # last client leaves, and a program that connects during the reset is refused.
-for _ in $(seq 1 50); do
-    "$xwin" list >/dev/null 2>&1 && break
-    sleep 0.1
-done
+"$xwin" wait >/dev/null
 "$program" &
 app=$!
-wanted=("$site" "192.0.2.1 " "198.51.100.1 ")
-for _ in $(seq 1 100); do
-    list=$("$xwin" list 2>/dev/null | cut -d' ' -f6-)
-    missing=0
-    for w in "${wanted[@]}"; do grep -q "^$w" <<<"$list" || missing=1; done
-    ((missing == 0)) && break
-    sleep 0.2
-done
-echo "windows:"; "$xwin" list | sed 's/^/  /'
-for w in "${wanted[@]}"; do
-    grep -q "^$w" <<<"$("$xwin" list | cut -d' ' -f6-)" || { echo "no window titled '$w...'"; kill "$app"; exit 1; }
-done
+echo "windows:"
+windows=$("$xwin" wait "$site" "192.0.2.1 " "198.51.100.1 " 2>&1) || { echo "$windows"; kill "$app"; exit 1; }
+sed 's/^/  /' <<<"$windows"
 # Let a few samples pass so the windows show traffic, then close the launcher.
 sleep 3
 "$xwin" list | cut -d' ' -f6- | grep -q "^192.0.2.1 " || { echo "monitor window vanished"; kill "$app"; exit 1; }

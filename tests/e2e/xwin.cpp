@@ -1,12 +1,14 @@
 // A small X11 client for the end-to-end tests: lists the titles of the viewable top-level
-// windows, and asks a window to close the way a window manager's close box does
-// (WM_DELETE_WINDOW), which also works on a bare X server without a window manager.
+// windows, waits for windows to appear, and asks a window to close the way a window manager's
+// close box does (WM_DELETE_WINDOW), which also works on a bare X server without a window manager.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -67,10 +69,70 @@ void collect(Display* dpy, Window w, std::vector<TopLevel>& out, int depth) {
 
 } // namespace
 
+namespace {
+
+bool titled(const std::vector<TopLevel>& windows, const std::string& prefix) {
+    for (const auto& w : windows) {
+        if (w.title.compare(0, prefix.size(), prefix) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void list(Display* dpy, const std::vector<TopLevel>& windows) {
+    for (const auto& w : windows) {
+        XWindowAttributes a{};
+        XGetWindowAttributes(dpy, w.id, &a);
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(dpy, w.id, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
+        std::printf("0x%lx %d %d %d %d %s\n", w.id, x, y, a.width, a.height, w.title.c_str());
+    }
+}
+
+// Waits up to 20 s for the display to take a client and for a window whose title begins with
+// each prefix; then lists the windows. Without prefixes it only waits for the display.
+int waitFor(const std::vector<std::string>& prefixes) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        const bool late = std::chrono::steady_clock::now() >= deadline;
+        if (Display* dpy = XOpenDisplay(nullptr)) {
+            std::vector<TopLevel> windows;
+            collect(dpy, DefaultRootWindow(dpy), windows, 0);
+            bool all = true;
+            for (const auto& prefix : prefixes) {
+                all = all && titled(windows, prefix);
+            }
+            if (all || late) {
+                list(dpy, windows);
+                for (const auto& prefix : prefixes) {
+                    if (!titled(windows, prefix)) {
+                        std::fprintf(stderr, "xwin: no window titled '%s...'\n", prefix.c_str());
+                    }
+                }
+                XCloseDisplay(dpy);
+                return all ? 0 : 1;
+            }
+            XCloseDisplay(dpy);
+        } else if (late) {
+            std::fprintf(stderr, "xwin: cannot open the display\n");
+            return 2;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    if (argc < 2 || (std::strcmp(argv[1], "list") != 0 && std::strcmp(argv[1], "close") != 0) ||
-        (std::strcmp(argv[1], "close") == 0 && argc != 3)) {
-        std::fprintf(stderr, "usage: xwin list | xwin close TITLE-PREFIX\n");
+    const std::string mode = argc >= 2 ? argv[1] : "";
+    if (mode == "wait") {
+        return waitFor(std::vector<std::string>(argv + 2, argv + argc));
+    }
+    if (!(mode == "list" && argc == 2) && !(mode == "close" && argc == 3)) {
+        std::fprintf(stderr,
+                     "usage: xwin list | xwin wait [TITLE-PREFIX...] | xwin close TITLE-PREFIX\n");
         return 2;
     }
     Display* dpy = XOpenDisplay(nullptr);
@@ -82,15 +144,8 @@ int main(int argc, char** argv) {
     collect(dpy, DefaultRootWindow(dpy), windows, 0);
 
     int status = 0;
-    if (std::strcmp(argv[1], "list") == 0) {
-        for (const auto& w : windows) {
-            XWindowAttributes a{};
-            XGetWindowAttributes(dpy, w.id, &a);
-            int x = 0, y = 0;
-            Window child = 0;
-            XTranslateCoordinates(dpy, w.id, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
-            std::printf("0x%lx %d %d %d %d %s\n", w.id, x, y, a.width, a.height, w.title.c_str());
-        }
+    if (mode == "list") {
+        list(dpy, windows);
     } else {
         const std::string prefix = argv[2];
         status = 1;
