@@ -91,13 +91,3 @@ TEST_F(Screenshots, LauncherAndMonitorWindowFullAndCompact) {
 
 } // namespace
 } // namespace lw
-
-int main(int argc, char** argv) {
-    // Also when CTest lists the tests, which happens without the tests' environment.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

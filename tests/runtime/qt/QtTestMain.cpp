@@ -1,7 +1,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-// Window tests need one QApplication for the whole run, and no display.
+// Window tests need one QApplication for the whole run, and no display: offscreen unless told
+// otherwise, also when CTest only lists the tests.
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
