@@ -30,8 +30,9 @@ echo "== fuzzers (60 s each)"
 fuzz/run.sh build-fuzz 60 || status=1
 
 echo "== Windows cross build under Wine"
+# The whole program on the Win32 binding; its tests and the binding's run under Wine in Xvfb.
 scripts/build.sh build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DLINEWARDEN_WERROR=ON -DLINEWARDEN_BUILD_GUI=OFF -DLINEWARDEN_BUILD_BENCH=OFF
+    -DLINEWARDEN_WERROR=ON -DLINEWARDEN_BUILD_BENCH=OFF
 ctest --test-dir build-win32 --output-on-failure -j2 || status=1
 
 exit $status

@@ -400,6 +400,10 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     }
+    case WM_GETMINMAXINFO:
+        // The model sizes the window, however small: no minimum made for dragging its edges.
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{1, 1};
+        return 0;
     case WM_WINDOWPOSCHANGED: {
         const LRESULT result = DefWindowProcW(hwnd_, message, wParam, lParam);
         reportGeometry();

@@ -1,7 +1,11 @@
 #include "runtime/win32/controls/Win32ListBoxPeer.h"
 
+#include "runtime/forms/Form.h"
 #include "runtime/win32/FormWindow.h"
+#include "runtime/win32/Win32Toolkit.h"
 #include "runtime/win32/WinText.h"
+
+#include <algorithm>
 
 namespace lw::win32 {
 
@@ -16,16 +20,34 @@ int Win32ListBoxPeer::shownCount() const {
     return static_cast<int>(SendMessageW(hwnd(), LB_GETCOUNT, 0, 0));
 }
 
-void Win32ListBoxPeer::applyAppearance() {
-    // The item height is set after the font, which resets it; a row is one line of the font.
-    const HDC dc = GetDC(hwnd());
-    const HGDIOBJ old = SelectObject(dc, font());
+namespace {
+
+int lineHeight(HWND hwnd, HFONT font) {
+    const HDC dc = GetDC(hwnd);
+    const HGDIOBJ old = SelectObject(dc, font);
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
     SelectObject(dc, old);
-    ReleaseDC(hwnd(), dc);
-    if (metrics.tmHeight > 0) {
-        SendMessageW(hwnd(), LB_SETITEMHEIGHT, 0, MAKELPARAM(metrics.tmHeight, 0));
+    ReleaseDC(hwnd, dc);
+    return metrics.tmHeight;
+}
+
+} // namespace
+
+void Win32ListBoxPeer::applyAppearance() {
+    // A row is one line of the font. The list was laid out for a number of rows at 96 DPI and
+    // grows with the density; a font whose line grows faster (small sizes round up) would push
+    // the last row out of view, so a row is never taller than the 96 DPI line scaled.
+    int height = lineHeight(hwnd(), font());
+    const UINT dpi = window().dpi();
+    if (dpi > 96) {
+        const forms::Font& model = list_.hasOwnFont() ? list_.font() : list_.form().font();
+        const FontHandle base = window().toolkit().gdi().font(model, 96);
+        height = std::min(height, static_cast<int>(lineHeight(hwnd(), base.get()) * dpi / 96));
+    }
+    // Set after the font, which resets it.
+    if (height > 0) {
+        SendMessageW(hwnd(), LB_SETITEMHEIGHT, 0, MAKELPARAM(height, 0));
     }
 }
 
