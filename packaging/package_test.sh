@@ -7,30 +7,18 @@ set -uo pipefail
 build=$(cd "$1" && pwd)
 xwin=$build/tests/e2e/xwin
 site=$(sed -n 's/^LINEWARDEN_SITE_HOST:STRING=//p' "$build/CMakeCache.txt")
+source "$(dirname "$0")/../tests/lib/netns.sh"
 
-if ((EUID != 0)); then
-    echo "SKIP: needs root to install a package and create network namespaces"
-    exit 77
-fi
-for tool in cpack dpkg apt-get ip xvfb-run; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
-done
+lw_require_root "install a package and create network namespaces"
+lw_require_tools cpack dpkg apt-get ip xvfb-run
 if dpkg-query -W -f='${Status}' linewarden 2>/dev/null | grep -q 'install ok installed'; then
     echo "FAIL: a linewarden package is installed already; this test installs and removes its own"
     exit 1
 fi
 
-ns=lw-pkg-$$
-peer=lw-pkg-peer-$$
-work=$(mktemp -d)
+lw_tempdir work
 installed=0
-cleanup() {
-    ((installed)) && apt-get remove -y -qq linewarden >/dev/null 2>&1
-    ip netns del "$ns" 2>/dev/null
-    ip netns del "$peer" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+lw_on_exit '((installed)) && apt-get remove -y -qq linewarden'
 fail() {
     echo "FAIL: $*"
     exit 1
@@ -52,18 +40,14 @@ for f in /usr/bin/linewarden /usr/share/applications/linewarden.desktop \
     [[ -f "$f" ]] || fail "$f is not installed"
 done
 
-ip netns add "$ns" && ip netns add "$peer" || fail "cannot create namespaces"
-ip -n "$ns" link set lo up
-ip -n "$ns" link add pkga type veth peer name pkga-p netns "$peer"
-ip -n "$ns" addr add 203.0.113.1/24 dev pkga
-ip -n "$peer" addr add 203.0.113.2/24 dev pkga-p
-ip -n "$ns" link set pkga up
-ip -n "$peer" link set pkga-p up
+lw_netns ns pkg && lw_netns peer pkg-peer || fail "cannot set up the namespaces"
+lw_veth "$ns" pkga "$peer" 203.0.113.1/24 203.0.113.2/24 || fail "cannot make the link"
 
 cat >"$work/inner.sh" <<'INNER'
 #!/usr/bin/env bash
 # Inside the namespace and the X server: the installed program, found on the PATH as a menu would.
 xwin=$1 site=$2
+source "$LW_NETNS_LIB"
 unset QT_QPA_PLATFORM
 "$xwin" wait >/dev/null
 linewarden &
@@ -71,19 +55,10 @@ app=$!
 echo "windows:"
 windows=$("$xwin" wait "$site" "203.0.113.1 " 2>&1) || { echo "$windows"; kill "$app"; exit 1; }
 sed 's/^/  /' <<<"$windows"
-"$xwin" close "$site" || { echo "cannot close the launcher"; kill "$app"; exit 1; }
-for _ in $(seq 1 50); do
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$app" 2>/dev/null; then
-    echo "the program did not end after its launcher closed"; kill "$app"; exit 1
-fi
-wait "$app"
+lw_close_and_wait "$xwin" "$site" "$app"
 INNER
 chmod +x "$work/inner.sh"
-timeout 60 ip netns exec "$ns" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-    "$work/inner.sh" "$xwin" "$site" 2>&1
+lw_xvfb -t 60 "$ns" "$work/inner.sh" "$xwin" "$site" 2>&1
 rc=$?
 ((rc == 0)) || fail "the installed program did not run as expected (status $rc)"
 
