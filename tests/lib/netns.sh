@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Set-up shared by every shell test and benchmark that runs something inside a network namespace.
 # Source it; it sets no trap and makes nothing until a function is called.
 #
