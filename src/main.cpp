@@ -1,6 +1,7 @@
 #include "ProgramIcon.h"
 #include "adapters/PlatformIpHelper.h"
 #include "app/Program.h"
+#include "runtime/CommandLine.h"
 #include "runtime/DisplayProbe.h"
 #include "runtime/PlatformChoice.h"
 #include "runtime/qt/LocaleNumberSettings.h"
@@ -52,6 +53,10 @@ void startupHandler(QtMsgType type, const QMessageLogContext& /*context*/, const
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // --help, --version and a wrong option are answered without a display and start nothing.
+    if (const auto status = lw::handleCommandLine(argc, argv)) {
+        return *status;
+    }
 #ifndef _WIN32
     // On Wayland the monitor windows can place themselves and stay on top only through XWayland.
     const lw::PlatformChoice choice =
