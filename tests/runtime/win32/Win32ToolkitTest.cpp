@@ -234,6 +234,28 @@ TEST_F(Win32ToolkitTest, WindowStylesFollowTheSettings) {
     }
 }
 
+TEST_F(Win32ToolkitTest, WindowsThatShowWithoutActivatingLeaveTheActiveWindowAlone) {
+    auto menu = std::make_shared<ProbeForm>(runtime, "frmMenu");
+    auto monitor = std::make_shared<ProbeForm>(runtime, "frmMain");
+    monitor->settings().showWithoutActivating = true;
+    monitor->settings().stayOnTop = true;
+    int clicks = 0;
+    monitor->lblTotal.onClick([&] { ++clicks; });
+    menu->show();
+    ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == hwndOf(*menu); }));
+
+    monitor->show();
+    pumpFor(std::chrono::milliseconds(100));
+    EXPECT_TRUE(IsWindowVisible(hwndOf(*monitor)));
+    EXPECT_EQ(GetActiveWindow(), hwndOf(*menu));
+    // A click reaches the control without activating its window.
+    clickCentre(hwndOf(monitor->lblTotal));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(GetActiveWindow(), hwndOf(*menu));
+    monitor->unload();
+    menu->unload();
+}
+
 TEST_F(Win32ToolkitTest, LabelsShowTheirTextAsItIsInTheirAlignment) {
     auto form = std::make_shared<ProbeForm>(runtime, "frmProbe");
     form->lblTotal.setCaption("Größe & Co");
