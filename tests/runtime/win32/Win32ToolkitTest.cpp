@@ -351,6 +351,48 @@ TEST_F(Win32ToolkitTest, ColoursShowInTheWindowsPixels) {
     form->unload();
 }
 
+TEST_F(Win32ToolkitTest, PictureShowsTheSampleUnderACaptionBarWithItsCallouts) {
+    auto sample = std::make_shared<ProbeForm>(runtime, "frmSample"); // never loaded
+    sample->setCaption("192.0.2.1 Ethernet");
+    auto picture = std::make_shared<Picture>();
+    picture->width = 2880;
+    picture->height = 1800;
+    picture->sampleLeft = 1200;
+    picture->sampleTop = 600;
+    picture->compose = [&] {
+        return PictureContent{sample,
+                              {Callout{"IP", {0, 0, 900, 300}, {{nullptr, 0, 9}}},
+                               Callout{"Total", {0, 1400, 900, 300}, {{&sample->lblTotal}}}}};
+    };
+    auto form = std::make_shared<Form>(runtime, "frmMenu");
+    form->setClientSize(2880, 1800);
+    form->setBackColor(Color::rgb(255, 255, 255));
+    form->setPicture(picture);
+    form->show();
+    const HWND hwnd = hwndOf(*form);
+    UpdateWindow(hwnd);
+    pumpFor(std::chrono::milliseconds(100));
+    const UINT dpi = GetDpiForWindow(hwnd);
+    const auto px = [dpi](int twips) { return Win32Toolkit::toPixels(twips, dpi); };
+    const int caption = GetSystemMetricsForDpi(SM_CYCAPTION, dpi);
+
+    // The caption bar sits where the sample starts, the sample's black frame below it.
+    EXPECT_NE(pixel(hwnd, px(1200) + px(700), px(600) + caption / 2), RGB(255, 255, 255));
+    EXPECT_EQ(pixel(hwnd, px(1200) + px(200), px(600) + caption + px(450)), RGB(0, 0, 0));
+    // The callouts' lines are drawn in the picture's line colour, left of the sample.
+    int line = 0;
+    for (int x = 0; x < px(1200); ++x) {
+        for (int y = 0; y < px(1800); ++y) {
+            line += pixel(hwnd, x, y) == RGB(0, 160, 0) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(line, px(300));
+    // The sample was drawn by windows of its own, which are gone.
+    EXPECT_EQ(sample->peer(), nullptr);
+    EXPECT_EQ(sample->lblTotal.peer(), nullptr);
+    form->unload();
+}
+
 TEST_F(Win32ToolkitTest, RealClicksReachTheControlClickedAndNoOther) {
     auto form = std::make_shared<ProbeForm>(runtime, "frmProbe");
     int total = 0, frame = 0, button = 0;
