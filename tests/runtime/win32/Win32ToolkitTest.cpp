@@ -275,6 +275,28 @@ TEST_F(Win32ToolkitTest, LabelsShowTheirTextAsItIsInTheirAlignment) {
     form->unload();
 }
 
+TEST_F(Win32ToolkitTest, FontsAreSharedAndGoWithTheirLastWindow) {
+    auto first = std::make_shared<ProbeForm>(runtime, "frmFirst");
+    auto second = std::make_shared<ProbeForm>(runtime, "frmSecond");
+    first->show();
+    second->show();
+    const auto fontOf = [](HWND hwnd) {
+        return reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
+    };
+    const HFONT font = fontOf(hwndOf(first->lblQuiet));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(fontOf(hwndOf(second->lblQuiet)), font);
+    const HWND firstWindow = hwndOf(*first);
+    const HWND secondWindow = hwndOf(*second);
+
+    first->unload();
+    ASSERT_TRUE(pumpUntil([&] { return !IsWindow(firstWindow); }));
+    EXPECT_EQ(GetObjectType(font), static_cast<DWORD>(OBJ_FONT)); // the second still uses it
+    second->unload();
+    ASSERT_TRUE(pumpUntil([&] { return !IsWindow(secondWindow); }));
+    EXPECT_EQ(GetObjectType(font), 0u);
+}
+
 TEST_F(Win32ToolkitTest, ListRowsAreOneFontLineSoFiveEntriesNeedNoScrollBar) {
     auto form = std::make_shared<ProbeForm>(runtime, "frmProbe");
     form->List1.setFont(Font{"MS Sans Serif", 8.25, false});
