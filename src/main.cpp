@@ -2,6 +2,7 @@
 #include "adapters/PlatformIpHelper.h"
 #include "launcher/frmMenu.h"
 #include "monitor/MonitorContext.h"
+#include "runtime/CommandLine.h"
 #include "runtime/PlatformChoice.h"
 #include "runtime/forms/FormRuntime.h"
 #include "runtime/qt/LocaleNumberSettings.h"
@@ -164,6 +165,10 @@ std::unique_ptr<QSocketNotifier> closeOnTermination(const std::shared_ptr<lw::fr
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // --help, --version and a wrong option are answered without a display and start nothing.
+    if (const auto status = lw::handleCommandLine(argc, argv)) {
+        return *status;
+    }
 #ifndef _WIN32
     const bool compositorPlacesWindows = choosePlatformForSession();
 #else

@@ -12,6 +12,10 @@ namespace lw::qt {
 QtFormPeer::QtFormPeer(const QtToolkit& toolkit, forms::Form& form)
     : toolkit_(toolkit), form_(form), window_(new FormWindow(toolkit, form)) {
     window_->setWindowFlags(windowFlagsFor(form.settings()));
+    if (form.settings().showWithoutActivating) {
+        window_->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+        window_->setAttribute(Qt::WA_ShowWithoutActivating);
+    }
     window_->setWindowTitle(QString::fromStdString(form.Caption()));
 
     // Every widget starts on the window; those inside a frame move into it once all exist.
@@ -99,9 +103,12 @@ void QtFormPeer::setVisible(bool visible) {
     shownBefore_ = true;
     // Showing may activate the window and run the form's handlers, which may unload the form
     // and so destroy this peer: only the window, which outlives it, is touched from here on.
+    const bool activate = !form_.settings().showWithoutActivating;
     window->show();
     window->raise();
-    window->activateWindow();
+    if (activate) {
+        window->activateWindow();
+    }
     window->reportGeometry();
 }
 
