@@ -22,6 +22,9 @@ all)
         xvfb xauth x11-utils libx11-dev fonts-dejavu-core
         # the Windows cross build (GoogleTest built from source) and Wine to run its tests
         g++-mingw-w64-x86-64-posix googletest wine64
+        # the Windows installer and zip (NSIS), Wine's own fonts for the program's windows, and
+        # the screenshots taken of them
+        nsis fonts-wine imagemagick
         # the fuzz targets (clang's libFuzzer) and the memory check of the real program
         clang libclang-rt-14-dev valgrind
     )
