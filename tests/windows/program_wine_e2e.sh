@@ -59,12 +59,17 @@ for address in 192.0.2.1 198.51.100.1; do
         fail "the caption \"$(titled "$address ")\" does not read \"$address Ethernet Operational hh:mm:ss AM\""
 done
 
-# Samples carry the time of the tick that saw traffic; let a second pass, then send some.
+# Samples carry the time of the tick that saw traffic; let a second pass, then ping for a few
+# seconds. (A short burst is not always seen under Wine until the next packet comes.)
 before=$(titled "192.0.2.1 ")
 sleep 1.2
-ping -q -c 3 -i 0.3 -W 1 192.0.2.2 >/dev/null || fail "ping 192.0.2.2"
+ping -q -c 15 -i 0.2 -W 1 192.0.2.2 >/dev/null &
+pinger=$!
+# Traffic on the other link too, for its picture below.
+ping -q -c 15 -i 0.2 -W 1 198.51.100.2 >/dev/null &
+other_pinger=$!
 renewed=
-for _ in $(seq 1 20); do
+for _ in $(seq 1 30); do
     now=$(titled "192.0.2.1 ")
     if [[ $now != "$before" ]] && grep -Eq "$(caption_re 192.0.2.1)" <<<"$now"; then
         renewed=$now
@@ -72,8 +77,26 @@ for _ in $(seq 1 20); do
     fi
     sleep 0.2
 done
-[[ -n $renewed ]] || fail "the caption \"$before\" was not renewed after the ping"
+wait "$pinger" || fail "ping 192.0.2.2"
+[[ -n $renewed ]] || fail "the caption \"$before\" was not renewed by the ping"
 echo "after the ping: $renewed (was: $before)"
+
+# The pictures for the documentation: the launcher, and the monitor window on top (the last one
+# made; a window below it would come out covered), with a few samples in its history.
+wait "$other_pinger"
+sleep 1
+shot() {
+    local id _ name
+    while read -r id _ _ _ _ name; do
+        if [[ $name == "$1"* ]]; then
+            import -window "$id" "$shots/$2" && echo "screenshot: $shots/$2"
+            return
+        fi
+    done < <("$xwin" list)
+    return 1
+}
+shot "$title" windows-launcher.png && shot "198.51.100.1 " windows-monitor.png ||
+    fail "cannot take the screenshots"
 
 lw_veth "$ns" e2ec "$peer" 203.0.113.1/24 203.0.113.2/24 || fail "cannot add link e2ec"
 windows=$("$xwin" wait "203.0.113.1 " 2>&1) || {
@@ -88,22 +111,6 @@ echo "after a link came:"
 "$xwin" list | sed 's/^/  /'
 [[ $(monitors | wc -l) == 3 ]] || fail "expected three monitor windows, have: $(monitors)"
 titled "203.0.113.1 " | grep -Eq "$(caption_re 203.0.113.1)" || fail "the new window's caption"
-
-# The pictures for the documentation: the launcher, and the window of the pinged link.
-ping -q -c 3 -i 0.3 -W 1 192.0.2.2 >/dev/null
-sleep 1.5
-shot() {
-    local id _ name
-    while read -r id _ _ _ _ name; do
-        if [[ $name == "$1"* ]]; then
-            import -window "$id" "$shots/$2" && echo "screenshot: $shots/$2"
-            return
-        fi
-    done < <("$xwin" list)
-    return 1
-}
-shot "$title" windows-launcher.png && shot "192.0.2.1 " windows-monitor.png ||
-    fail "cannot take the screenshots"
 
 # Without a window manager Wine waits 2 s per window it takes down for a state change that only a
 # window manager makes, so the program ends some seconds after its launcher closed.
