@@ -5,6 +5,10 @@
 # one X server inside a network namespace with four addressed veth links, so lineWarden shows four
 # monitor windows. A probe inside Wine then reads each one's private commit (PagefileUsage: Wine
 # leaves PrivateUsage at 0) and working set through GetProcessMemoryInfo.
+# Both run stripped, as the installer and the zip ship lineWarden: Wine cannot map an executable
+# whose sections are not page-aligned in the file (mingw's are not) and reads it into private
+# memory instead, debug sections and all, which would count a build's debug information as the
+# program's footprint.
 # Goal: lineWarden's private bytes at most 1.2x the plain program's.
 # Usage: bench/footprint_windows.sh [WIN-BUILD-DIR] [SECONDS] [LINUX-BUILD-DIR]
 #   WIN-BUILD-DIR (build-win32) is a configured cross build: the script turns its benchmark option on
@@ -30,7 +34,11 @@ if [[ -z ${LW_FOOTPRINT_INSIDE:-} ]]; then
     wine=$(sed -n 's/^CMAKE_CROSSCOMPILING_EMULATOR:[A-Z]*=//p' "$build/CMakeCache.txt")
     wine=${wine:-/usr/lib/wine/wine64}
     site=$(sed -n 's/^LINEWARDEN_SITE_HOST:[A-Z]*=//p' "$build/CMakeCache.txt")
+    strip=$(sed -n 's/^CMAKE_STRIP:[A-Z]*=//p' "$build/CMakeCache.txt")
     lw_tempdir work
+    for exe in src/linewarden.exe bench/minimal_win32.exe bench/memprobe_win32.exe; do
+        "${strip:-x86_64-w64-mingw32-strip}" -o "$work/$(basename "$exe")" "$build/$exe" || exit 1
+    done
     lw_netns ns footprint-win
     for i in 0 1 2 3; do
         lw_veth "$ns" fp$i "$ns" 203.0.113.$((i * 4 + 1))/30
@@ -50,9 +58,9 @@ xwin=$build/tests/windows/xwin
 "$xwin" wait >/dev/null || exit 1
 lw_wine_prefix "$wine" "$(dirname "$wine")/wineserver" "$work/prefix" || exit 1
 
-"$wine" "$build/src/linewarden.exe" &
+"$wine" "$work/linewarden.exe" &
 lw_on_exit "kill $!"
-"$wine" "$build/bench/minimal_win32.exe" 4 &
+"$wine" "$work/minimal_win32.exe" 4 &
 lw_on_exit "kill $!"
 "$xwin" wait "$site" 203.0.113.1 203.0.113.5 203.0.113.9 203.0.113.13 >/dev/null || {
     echo "lineWarden did not show its launcher and four monitor windows" >&2
@@ -60,7 +68,7 @@ lw_on_exit "kill $!"
     exit 1
 }
 sleep "$seconds"
-"$wine" "$build/bench/memprobe_win32.exe" linewarden.exe minimal_win32.exe | tr -d '\r' |
+"$wine" "$work/memprobe_win32.exe" linewarden.exe minimal_win32.exe | tr -d '\r' |
     awk '
     { name[$1] = $1; commit[$1] = $3; ws[$1] = $4; peak[$1] = $5 }
     END {

@@ -2,7 +2,9 @@
 // each: "NAME PID private-commit working-set peak-working-set" in kilobytes.
 // Private commit is PagefileUsage: PrivateUsage stays 0 under Wine, while PagefileUsage counts the
 // same private committed bytes there and on Windows.
-// Usage: memprobe_win32 NAME.exe...   Exits 1 when none of them runs.
+// With -m, each line is followed by the process's modules, one "  module NAME SIZE-KB" line each:
+// what one program loads that another does not is where a difference usually starts.
+// Usage: memprobe_win32 [-m] NAME.exe...   Exits 1 when none of them runs.
 // windows.h first: psapi.h and tlhelp32.h build on its types.
 // clang-format off
 #include <windows.h>
@@ -15,7 +17,21 @@
 
 namespace {
 
-bool report(const PROCESSENTRY32W& entry) {
+void listModules(DWORD pid) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid);
+    if (snapshot == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    MODULEENTRY32W module{};
+    module.dwSize = sizeof module;
+    for (BOOL more = Module32FirstW(snapshot, &module); more;
+         more = Module32NextW(snapshot, &module)) {
+        std::printf("  module %ls %lu\n", module.szModule, module.modBaseSize / 1024);
+    }
+    CloseHandle(snapshot);
+}
+
+bool report(const PROCESSENTRY32W& entry, bool modules) {
     HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ, FALSE,
                                  entry.th32ProcessID);
     if (process == nullptr) {
@@ -30,6 +46,9 @@ bool report(const PROCESSENTRY32W& entry) {
         std::printf("%ls %lu %zu %zu %zu\n", entry.szExeFile, entry.th32ProcessID,
                     counters.PagefileUsage / 1024, counters.WorkingSetSize / 1024,
                     counters.PeakWorkingSetSize / 1024);
+        if (modules) {
+            listModules(entry.th32ProcessID);
+        }
     }
     return ok;
 }
@@ -41,13 +60,14 @@ int wmain(int argc, wchar_t** argv) {
     if (snapshot == INVALID_HANDLE_VALUE) {
         return 2;
     }
+    const bool modules = argc > 1 && std::wcscmp(argv[1], L"-m") == 0;
     int found = 0;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32FirstW(snapshot, &entry); more;
          more = Process32NextW(snapshot, &entry)) {
-        for (int i = 1; i < argc; ++i) {
-            if (_wcsicmp(entry.szExeFile, argv[i]) == 0 && report(entry)) {
+        for (int i = modules ? 2 : 1; i < argc; ++i) {
+            if (_wcsicmp(entry.szExeFile, argv[i]) == 0 && report(entry, modules)) {
                 ++found;
             }
         }
