@@ -59,8 +59,9 @@ for address in 192.0.2.1 198.51.100.1; do
         fail "the caption \"$(titled "$address ")\" does not read \"$address Ethernet Operational hh:mm:ss AM\""
 done
 
-# Samples carry the time of the tick that saw traffic; let a second pass, then ping for a few
-# seconds. (A short burst is not always seen under Wine until the next packet comes.)
+# Samples carry the time of the tick that saw traffic; let a second pass, then ping steadily for a
+# few seconds. (A burst of three pings within one second was not shown by this build until more
+# traffic came, although Wine's interface table had the new counters at once.)
 before=$(titled "192.0.2.1 ")
 sleep 1.2
 ping -q -c 15 -i 0.2 -W 1 192.0.2.2 >/dev/null &
