@@ -7,11 +7,10 @@
 namespace lw {
 namespace {
 
-// Sets LINEWARDEN_TRACE, or removes it for null. Windows' runtime has no setenv; there an empty
-// value removes the variable.
+// Null unsets it. Windows has no setenv; there an empty value removes the variable.
 void setTraceVariable(const char* value) {
 #ifdef _WIN32
-    _putenv_s("LINEWARDEN_TRACE", value == nullptr ? "" : value);
+    _putenv_s("LINEWARDEN_TRACE", value != nullptr ? value : "");
 #else
     if (value == nullptr) {
         unsetenv("LINEWARDEN_TRACE");

@@ -29,6 +29,9 @@ QtFormPeer::QtFormPeer(const QtToolkit& toolkit, forms::Form& form)
             }
         }
     }
+    // The forms are laid out with controls overlapping, for this stacking: within a container,
+    // frames lie lowest so what sits on them shows, labels (drawn as part of their container,
+    // whatever their order of creation) above them, and buttons, text boxes and lists on top.
     for (const auto& peer : controls_) {
         peer->stack();
     }

@@ -11,7 +11,7 @@ TimeOfDay Win32Clock::now() const {
 }
 
 std::chrono::milliseconds Win32Clock::elapsed() const {
-    return std::chrono::milliseconds{GetTickCount64()};
+    return std::chrono::milliseconds(GetTickCount64());
 }
 
 } // namespace lw::win32

@@ -4,8 +4,8 @@
 
 namespace lw::win32 {
 
-// The local time of day from GetLocalTime; elapsed time from GetTickCount64, which counts the
-// time the computer slept and is not moved when the time of day is set.
+// The local time of day from GetLocalTime; the elapsed reading from GetTickCount64, which only
+// goes forward and counts the time the machine slept.
 class Win32Clock : public Clock {
 public:
     TimeOfDay now() const override;
