@@ -163,15 +163,33 @@ void FormWindow::applyCaption() {
 }
 
 void FormWindow::applyGeometry() {
-    if (!armed()) {
-        return;
+    if (armed()) {
+        place(toPixels(form_->Left()), toPixels(form_->Top()));
     }
+}
+
+void FormWindow::place(int left, int top) {
+    const int width = toPixels(form_->clientWidth());
+    const int height = toPixels(form_->clientHeight());
     // The model holds the client size; the outer size follows from it and this window's frame.
-    RECT outer{0, 0, toPixels(form_->clientWidth()), toPixels(form_->clientHeight())};
+    // Nothing is reported back until the window has its final size.
+    placing_ = true;
+    RECT outer{0, 0, width, height};
     AdjustWindowRectExForDpi(&outer, style_, FALSE, exStyle_, dpi_);
-    SetWindowPos(hwnd_, nullptr, toPixels(form_->Left()), toPixels(form_->Top()),
-                 outer.right - outer.left, outer.bottom - outer.top,
+    SetWindowPos(hwnd_, nullptr, left, top, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    // Where the system lays the frame out otherwise than AdjustWindowRectEx said (at another
+    // density than the one just announced, say), the client area still gets its size.
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    if (client.right != width || client.bottom != height) {
+        RECT frame{};
+        GetWindowRect(hwnd_, &frame);
+        SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left + width - client.right,
+                     frame.bottom - frame.top + height - client.bottom,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    }
+    placing_ = false;
     reportGeometry();
 }
 
@@ -300,7 +318,7 @@ void FormWindow::raiseClick(forms::Control& control) {
 }
 
 void FormWindow::reportGeometry() {
-    if (!armed() || IsIconic(hwnd_)) {
+    if (!armed() || placing_ || IsIconic(hwnd_)) {
         return;
     }
     RECT frame{};
@@ -413,14 +431,16 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return result;
     }
     case WM_DPICHANGED:
-        // The model's twips stay; everything is laid out again at the new density.
+        // The window stays where the system put it on the new screen; its sizes in twips stay,
+        // and everything is laid out again at the new density.
         dpi_ = LOWORD(wParam);
         if (armed()) {
             applyAppearance();
             for (const auto& peer : controls_) {
                 peer->applyAll();
             }
-            applyGeometry();
+            const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+            place(suggested->left, suggested->top);
         }
         return 0;
     case WM_SYSCOLORCHANGE:

@@ -70,6 +70,8 @@ private:
     ~FormWindow();
     void open(forms::Form& form);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    // Moves the window's outer edge there (pixels) and gives its client area the model's size.
+    void place(int left, int top);
     void paintBackground(HDC dc) const;
     bool activatesOnShow() const;
     static FormWindow* of(HWND hwnd);
@@ -84,6 +86,7 @@ private:
     DWORD exStyle_ = 0;
     bool showWithoutActivating_ = false;
     bool shownBefore_ = false;
+    bool placing_ = false; // inside applyGeometry()
     bool destroyPending_ = false;
     bool owned_ = false; // by its window, once open() succeeded
     // Handlers of this window on the stack: the window is not destroyed under them.

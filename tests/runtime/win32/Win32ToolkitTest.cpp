@@ -182,6 +182,30 @@ TEST_F(Win32ToolkitTest, TwipsBecomePixelsAtTheWindowsDensity) {
     form->unload();
 }
 
+TEST_F(Win32ToolkitTest, AWindowMovedToADenserScreenKeepsItsTwips) {
+    auto form = std::make_shared<ProbeForm>(runtime, "frmProbe");
+    form->show();
+    const HWND hwnd = hwndOf(*form);
+    // What the system sends when the window reaches a screen of twice the density, there.
+    RECT suggested{200, 100, 500, 300};
+    SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+    RECT window{};
+    GetWindowRect(hwnd, &window);
+    EXPECT_EQ(window.left, 200);
+    EXPECT_EQ(window.top, 100);
+    EXPECT_EQ(form->Left(), 1500); // 200 pixels at 192 DPI
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    EXPECT_EQ(client.right, 192);
+    EXPECT_EQ(client.bottom, 96);
+    const RECT label = rectIn(hwndOf(form->lblTotal), hwndOf(form->fraInfo));
+    EXPECT_EQ(label.left, 64);
+    EXPECT_EQ(label.right - label.left, 120);
+    EXPECT_EQ(form->clientWidth(), 1440);
+    EXPECT_EQ(form->clientHeight(), 720);
+    form->unload();
+}
+
 TEST_F(Win32ToolkitTest, WindowStylesFollowTheSettings) {
     struct Case {
         const char* name;
