@@ -162,7 +162,7 @@ void drawCallouts(QPainter& painter, const QtToolkit& toolkit, const forms::Pict
 } // namespace
 
 QImage renderPicture(const QtToolkit& toolkit, const forms::Picture& picture,
-                     qreal devicePixelRatio) {
+                     qreal devicePixelRatio, const QColor& background) {
     if (!picture.compose) {
         return {};
     }
@@ -173,9 +173,9 @@ QImage renderPicture(const QtToolkit& toolkit, const forms::Picture& picture,
     const SampleGrab grab = grabSample(toolkit, *content.sample);
 
     const QSize size(toolkit.toPixels(picture.width), toolkit.toPixels(picture.height));
-    QImage image(size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size * devicePixelRatio, QImage::Format_RGB888);
     image.setDevicePixelRatio(devicePixelRatio);
-    image.fill(Qt::transparent);
+    image.fill(background);
 
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
