@@ -58,6 +58,7 @@ public:
         return {static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60),
                 static_cast<int>(s % 60)};
     }
+    std::chrono::milliseconds elapsed() const override { return std::chrono::seconds{seconds_}; }
 
 private:
     mutable long long seconds_ = 9 * 3600;

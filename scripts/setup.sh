@@ -20,8 +20,11 @@ all)
         libgtest-dev libgmock-dev libbenchmark-dev
         iproute2 iputils-ping
         xvfb xauth x11-utils libx11-dev fonts-dejavu-core
-        # the Windows cross build (GoogleTest built from source) and Wine to run its tests
-        g++-mingw-w64-x86-64-posix googletest wine64
+        # the Windows cross build (GoogleTest built from source), its icon (drawn from the SVG and
+        # packed into an .ico), and Wine with its fonts to run its tests
+        g++-mingw-w64-x86-64-posix googletest librsvg2-bin icoutils wine64 fonts-wine
+        # the Windows installer and zip (NSIS), and the screenshots taken of the windows
+        nsis imagemagick
         # the fuzz targets (clang's libFuzzer) and the memory check of the real program
         clang libclang-rt-14-dev valgrind
     )

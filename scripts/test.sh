@@ -29,6 +29,7 @@ echo "== fuzzers (60 s each)"
 fuzz/run.sh build-fuzz 60 || status=1
 
 echo "== Windows cross build under Wine"
+# The whole program on the Win32 binding; its tests and the binding's run under Wine in Xvfb.
 scripts/build.sh win32
 ctest --preset win32 || status=1
 

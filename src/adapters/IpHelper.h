@@ -77,7 +77,9 @@ inline bool addressOrder(const IpAddrRow& a, const IpAddrRow& b) {
 enum class IpHelperStatus {
     Ok,
     NotSupported, // the platform offers no such tables (no netlink, no IP Helper)
-    Failed,       // the read failed; the rows are empty and must not be taken as a table
+    Unavailable,  // the tables cannot be read at all here: no socket could be had, access refused
+    Failed,       // this read failed (the table changed on every retry, say); the rows are empty
+                  // and must not be taken as a table, and a later read may well succeed
 };
 
 struct IfTable {

@@ -1,6 +1,7 @@
 #include "adapters/clsAdaptors.h"
 
 #include "runtime/Failure.h"
+#include "runtime/Trace.h"
 
 #include <algorithm>
 #include <bit>
@@ -11,8 +12,14 @@ namespace lw {
 
 clsAdaptors::clsAdaptors(IpHelper& ipHelper, MessageBoxService& messages)
     : ipHelper_(ipHelper), messages_(messages) {
-    if (!readTable()) {
+    // Only a backend that cannot read at all is worth a message. A read that merely failed (a
+    // dump interrupted on every retry while links change) is tried again by the next count; a
+    // box for it would pop up in the middle of a rebuild.
+    const IpHelperStatus status = readTable();
+    if (status == IpHelperStatus::NotSupported || status == IpHelperStatus::Unavailable) {
         messages_.show("ERROR reading IP Table", MessageBoxService::OkOnly);
+    } else if (status == IpHelperStatus::Failed) {
+        trace("lw.adapters", "address table read failed; the next count reads it again");
     }
 }
 
@@ -44,25 +51,26 @@ std::int16_t clsAdaptors::UpdateAdaptorCount() {
 }
 
 std::optional<std::int16_t> clsAdaptors::tryUpdateAdaptorCount() {
-    if (!readTable()) {
+    if (readTable() != IpHelperStatus::Ok) {
         return std::nullopt;
     }
     return AdaptorCount;
 }
 
-bool clsAdaptors::readTable() {
-    // Reading must never fail outward: the launcher counts adapters with it at start, and a
-    // backend that throws (out of memory, a vanished library) is just a failed read.
+IpHelperStatus clsAdaptors::readTable() {
+    // Reading must never fail outward: the launcher counts adapters with it at start. A backend
+    // that throws (out of memory, a vanished library) cannot read at all.
     try {
         IpAddrTable table = ipHelper_.readAddressTable();
         if (table.status != IpHelperStatus::Ok) {
-            return false;
+            return table.status;
         }
         IpTable = std::move(table.rows);
         GroupRows();
-        return true;
-    } catch (const std::exception&) {
-        return false;
+        return IpHelperStatus::Ok;
+    } catch (const std::exception& failure) {
+        trace("lw.adapters", std::string("address table read threw: ") + failure.what());
+        return IpHelperStatus::Unavailable;
     }
 }
 

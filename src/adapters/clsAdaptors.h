@@ -18,7 +18,8 @@ class clsAdaptors {
 public:
     static constexpr std::int16_t kMaxAdaptors = 16;
 
-    // Reads the table once; a failed read is reported in a message box, never thrown.
+    // Reads the table once, never throwing. A backend that cannot read the table at all is
+    // reported in a message box; a read that merely failed is not, and the next count retries.
     clsAdaptors(IpHelper& ipHelper, MessageBoxService& messages);
 
     clsAdaptors(const clsAdaptors&) = delete;
@@ -47,7 +48,7 @@ public:
 private:
     using AddressField = std::uint32_t IpAddrRow::*;
 
-    bool readTable();
+    IpHelperStatus readTable();
     std::string addressText(std::int16_t Index, AddressField field);
     static std::string FormatAddress(const std::uint32_t& value);
     void GroupRows();

@@ -50,6 +50,7 @@ private:
 class SampleClock : public Clock {
 public:
     TimeOfDay now() const override { return {9, 5, seconds}; }
+    std::chrono::milliseconds elapsed() const override { return std::chrono::seconds{seconds}; }
     int seconds = 3;
 };
 

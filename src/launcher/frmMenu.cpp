@@ -3,7 +3,10 @@
 #include "adapters/clsAdaptors.h"
 #include "launcher/LauncherPicture.h"
 #include "monitor/frmMain.h"
+#include "runtime/Trace.h"
+#include "runtime/ValueFormat.h"
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -15,11 +18,30 @@ using forms::Color;
 
 constexpr Color kLauncherBack = Color::rgb(224, 224, 224);
 
+// The watch's table reports nothing: it reads once a second, and a failed read is simply tried
+// again on the next.
+class QuietMessages : public MessageBoxService {
+public:
+    void show(const std::string&, int, const std::string&) override {}
+};
+
+QuietMessages quietMessages;
+
+// The adapters of a table that has just been counted, by interface index.
+std::vector<frmMenu::WatchedAdaptor> adaptorsOf(clsAdaptors& table, std::int16_t count) {
+    std::vector<frmMenu::WatchedAdaptor> adaptors;
+    for (std::int16_t j = 0; j < count; ++j) {
+        adaptors.push_back({table.T_index(j), frmMain::showsAddress(table.Adaptor_IP(j))});
+    }
+    std::ranges::sort(adaptors, {}, &frmMenu::WatchedAdaptor::interfaceIndex);
+    return adaptors;
+}
+
 } // namespace
 
 frmMenu::frmMenu(MonitorContext& context, ProgramLauncher& programs)
     : forms::Form(context.runtime, "frmMenu"), Text1(*this, "Text1"), Command1(*this, "Command1"),
-      context_(context), programs_(programs) {
+      tmrWatch(*this, "tmrWatch"), context_(context), programs_(programs) {
     setCaption(siteHost());
     auto& window = settings();
     window.closeBox = true;
@@ -47,6 +69,10 @@ frmMenu::frmMenu(MonitorContext& context, ProgramLauncher& programs)
     Command1.setFont({"MS Sans Serif", 8.25, true});
     Command1.setAccessibleDescription("Opens the information page in the web browser");
     Command1.onClick([this] { Command1_Click(); });
+
+    tmrWatch.setInterval(1000);
+    tmrWatch.setEnabled(false);
+    tmrWatch.onTimer([this] { tmrWatch_Timer(); });
 }
 
 frmMenu::~frmMenu() = default;
@@ -82,6 +108,7 @@ void frmMenu::Form_Load() {
     }
     context_.module.AdaptorCounter = 0;
     CreateMonitors();
+    tmrWatch.setEnabled(true);
 }
 
 void frmMenu::CreateMonitors() {
@@ -90,11 +117,15 @@ void frmMenu::CreateMonitors() {
     std::int16_t last = 0;
     try {
         clsAdaptors adaptors(context_.ipHelper, context_.messages);
-        // Three reads, each a fresh look at the table, as the set has always been sized.
-        module.MonitorWindows.resize(adaptors.Count_adaptors() + 1);
-        module.MonitorCount = adaptors.Count_adaptors();
+        // One count sizes the set, becomes MonitorCount and bounds the loop: the windows compare
+        // with the count the set was built for, and the watch with the adapters it was built
+        // for, so all must come from the same read.
         last = adaptors.Count_adaptors();
-    } catch (const std::exception&) {
+        module.MonitorWindows.resize(last + 1);
+        module.MonitorCount = last;
+        builtFor_ = adaptorsOf(adaptors, last);
+    } catch (const std::exception& failure) {
+        trace("lw.launcher", std::string("the set was not built: ") + failure.what());
         return;
     }
 
@@ -108,8 +139,10 @@ void frmMenu::CreateMonitors() {
             auto window = std::make_shared<frmMain>(context_);
             module.MonitorWindows[i] = window;
             window->load();
-        } catch (const std::exception&) {
+        } catch (const std::exception& failure) {
             // The window stays in its slot, unloaded; the next one is still made.
+            trace("lw.launcher",
+                  "window " + decimalText(i) + " of the set did not load: " + failure.what());
         }
         // A window's adapter error rebuilds the set while it loads. The new set is complete and
         // owns the slots now: going on would make a second window for an adapter it shows. Nor
@@ -142,6 +175,36 @@ void frmMenu::ReloadMe() {
         return;
     }
     CreateMonitors();
+}
+
+bool frmMenu::anyMonitorSamples() const {
+    const MonitorSlots& windows = context_.module.MonitorWindows;
+    for (int i = 1; i <= windows.lastSlot(); ++i) {
+        const auto& window = windows[i];
+        if (window && window->isLoaded() && window->tmrCount.Enabled()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void frmMenu::tmrWatch_Timer() {
+    // Sampling windows notice changes themselves; with none (no adapter had a usable address, or
+    // the shown windows were closed) nobody would, and a late address would never get a window.
+    if (anyMonitorSamples()) {
+        return;
+    }
+    if (!watchTable_) {
+        watchTable_ = std::make_unique<clsAdaptors>(context_.ipHelper, quietMessages);
+    }
+    const auto count = watchTable_->tryUpdateAdaptorCount();
+    if (!count) {
+        return;
+    }
+    // Only a change rebuilds: a window the user closed stays closed while the adapters stay.
+    if (adaptorsOf(*watchTable_, *count) != builtFor_) {
+        ReloadMe();
+    }
 }
 
 std::shared_ptr<forms::Form> frmMenu::newSpareLauncher() {

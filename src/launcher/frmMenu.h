@@ -1,14 +1,17 @@
 #pragma once
 
+#include "adapters/clsAdaptors.h"
 #include "monitor/LauncherLink.h"
 #include "monitor/MonitorContext.h"
 #include "runtime/ProgramLauncher.h"
 #include "runtime/forms/Control.h"
 #include "runtime/forms/Form.h"
+#include "runtime/forms/Timer.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace lw {
 
@@ -25,8 +28,18 @@ public:
 
     forms::TextBox Text1;
     forms::CommandButton Command1;
+    // Watches the adapters once a second while no monitor window samples.
+    forms::Timer tmrWatch;
 
     void Command1_Click();
+    void tmrWatch_Timer();
+
+    // An adapter as the watch compares them: its link, and whether its address gets a window.
+    struct WatchedAdaptor {
+        std::int32_t interfaceIndex = 0;
+        bool shown = false;
+        bool operator==(const WatchedAdaptor&) const = default;
+    };
 
     void ReloadMe() override;
     std::shared_ptr<forms::Form> newSpareLauncher() override;
@@ -38,11 +51,15 @@ protected:
 private:
     void CreateMonitors();
     void unloadMonitors();
+    bool anyMonitorSamples() const;
 
     MonitorContext& context_;
     ProgramLauncher& programs_;
     // Counts the builds of the set, so that a build interrupted by a rebuild can tell.
     std::uint64_t builds_ = 0;
+    // The adapters the set was last built for, and the watch's own table.
+    std::vector<WatchedAdaptor> builtFor_;
+    std::unique_ptr<clsAdaptors> watchTable_;
 };
 
 } // namespace lw

@@ -1,6 +1,7 @@
 #include "monitor/frmMain.h"
 
 #include "runtime/FixedText.h"
+#include "runtime/Trace.h"
 #include "runtime/ValueFormat.h"
 
 #include <algorithm>
@@ -19,6 +20,9 @@ using forms::TwipsRect;
 
 constexpr int kIncreaseField = 10;
 constexpr int kHistoryLength = 5;
+// Ticks with traffic that a rise in the adapter count may wait for an idle tick; the next one
+// hands it over anyway, so a busy adapter cannot keep a new one without a window.
+constexpr int kRiseWaitTicks = 5;
 
 const Font kSansSerif{"MS Sans Serif", 8.25, false};
 const Font kSansSerifBold{"MS Sans Serif", 8.25, true};
@@ -51,14 +55,6 @@ void placeList(forms::ListBox& list, TwipsRect where) {
     list.setFont(kSansSerif);
 }
 
-std::int64_t difference(std::int64_t a, std::int64_t b) {
-    std::int64_t result = 0;
-    if (__builtin_sub_overflow(a, b, &result)) {
-        throw RangeError("counter difference out of range");
-    }
-    return result;
-}
-
 // Characters, not bytes: the user's group separator may be a multi-byte character.
 std::size_t characterCount(std::string_view text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
@@ -84,6 +80,8 @@ frmMain::frmMain(MonitorContext& context)
     window.maximizeBox = false;
     window.showInTaskbar = false;
     window.stayOnTop = true;
+    // A set rebuilt while the user types elsewhere (a VPN connecting) must not take the keyboard.
+    window.showWithoutActivating = true;
     setBackColor(Color::system(SystemColor::InactiveCaption));
     setFont(kSansSerifBold);
     setClientSize(5370, 1020);
@@ -166,7 +164,11 @@ void frmMain::Form_Load() {
         return;
     }
     Test1_->Update_Adaptors_Stat();
-    AdaptorsAtLoad_ = static_cast<std::int16_t>(Test1_->Found_Adaptors());
+    // A window of the set compares with the count the set was built for: a link that came while
+    // the set was being built is then a rise like any other. One loaded outside a build (no set
+    // built yet) has only its own count to go by.
+    AdaptorsAtLoad_ = static_cast<std::int16_t>(module.MonitorCount > 0 ? module.MonitorCount
+                                                                        : Test1_->Found_Adaptors());
     InterfaceAtLoad_ = Test1_->InterfaceIndex();
     AdaptorInterfacesAtLoad_ = Test1_->AdaptorInterfaces();
 
@@ -180,11 +182,12 @@ void frmMain::Form_Load() {
     lblErrRCV.setCaption(decimalText(Test1_->ErrorPacketsRcv()));
     lblErrSND.setCaption(decimalText(Test1_->ErrorPacketsSnd()));
     lblUnkProtocols.setCaption(decimalText(Test1_->UnknowProtocolsRvc()));
+    // The counters at load are the first previous sample: the first change then shows its
+    // increase and counts in the history and the running total, like every later one.
+    storePreviousSample();
+    sampleElapsed_ = context_.clock.elapsed();
 
-    const std::string_view caption = Caption();
-    const bool unusable = caption.starts_with("127.0.0.1") || caption.starts_with("0.0.0.0") ||
-                          trimSpaces(Test1_->Local_IP()).empty();
-    if (unusable) {
+    if (!showsAddress(Test1_->Local_IP())) {
         // Loaded but never shown, and never sampled.
         return;
     }
@@ -193,6 +196,14 @@ void frmMain::Form_Load() {
         return;
     }
     show();
+    // Shown without activation, it gets no activation event to restack it on.
+    keepOnTop();
+}
+
+bool frmMain::showsAddress(std::string_view localIp) {
+    // "127.0.0.12" is hidden too: the test is on the leading characters.
+    return !localIp.starts_with("127.0.0.1") && !localIp.starts_with("0.0.0.0") &&
+           !trimSpaces(std::string(localIp)).empty();
 }
 
 void frmMain::StartCounting() {
@@ -256,8 +267,7 @@ void frmMain::Test1_AdaptorError(std::int16_t ErrorDiscription) {
     const auto keepAlive = weak_from_this().lock();
     tmrCount.setEnabled(false);
     context_.module.AdaptorCounter -= 1;
-    context_.runtime.DoEvents();
-    if (!isLoaded()) {
+    if (!letEventsRun()) {
         return;
     }
     unload();
@@ -271,21 +281,38 @@ void frmMain::reloadSet() {
     }
 }
 
-std::int16_t frmMain::elapsedSeconds() const {
-    try {
-        const auto then = timeOfDayAtEnd(Caption(), context_.numbers);
-        if (!then) {
-            return 1;
-        }
-        const auto seconds = secondsBetween(*then, context_.clock.now());
-        if (seconds < std::numeric_limits<std::int16_t>::min() ||
-            seconds > std::numeric_limits<std::int16_t>::max()) {
-            return 1;
-        }
-        return static_cast<std::int16_t>(seconds);
-    } catch (const std::exception&) {
-        return 1;
+bool frmMain::letEventsRun() {
+    context_.runtime.DoEvents();
+    return isLoaded();
+}
+
+std::optional<std::int64_t> frmMain::previousReceived() const {
+    return previousCounter(lblBytesReceived);
+}
+
+std::optional<std::int64_t> frmMain::previousSent() const {
+    return previousCounter(lblBytesSends);
+}
+
+std::optional<std::int64_t> frmMain::previousCounter(const forms::Label& label) const {
+    if (label.Tag().empty()) {
+        return std::nullopt;
     }
+    return parseInt64(label.Tag(), context_.numbers);
+}
+
+void frmMain::storePreviousSample() {
+    lblBytesReceived.setTag(decimalText(Test1_->BytesRecieved()));
+    lblBytesSends.setTag(decimalText(Test1_->BytesSends()));
+}
+
+std::int16_t frmMain::elapsedSeconds() const {
+    // From the elapsed clock, not the time of day: midnight, a clock set back or stepped and a
+    // sleep of any length all come out as the time that really went by.
+    const auto span = context_.clock.elapsed() - sampleElapsed_;
+    const long long seconds = (span.count() + 500) / 1000;
+    return static_cast<std::int16_t>(
+        std::clamp<long long>(seconds, 0, std::numeric_limits<std::int16_t>::max()));
 }
 
 void frmMain::tmrCount_Timer() {
@@ -293,16 +320,22 @@ void frmMain::tmrCount_Timer() {
         return;
     }
     const auto keepAlive = weak_from_this().lock();
-    const std::int16_t elapsed = elapsedSeconds();
     try {
-        sample(elapsed);
-    } catch (const std::exception&) {
-        // A failing sample takes its window away silently.
+        sample();
+    } catch (const std::exception& failure) {
+        // A failing sample takes its window away without a word to the user; the trace says why.
+        trace("lw.monitor", "window of adapter " + decimalText(MyAdaptor_) +
+                                " unloads after a failed sample: " + failure.what());
         unload();
     }
 }
 
-void frmMain::sample(std::int16_t elapsed) {
+// One tick. It ends in one of these ways: the adapters changed and the window hands the change
+// over to the launcher (whose rebuild usually unloads it); the adapter was idle, and an old
+// history may be cleared; or a sample: totals, increases, history, rate, running total and
+// caption are renewed. Any failure on the way unloads the window (tmrCount_Timer).
+void frmMain::sample() {
+    const std::int16_t elapsed = elapsedSeconds();
     const auto countBefore = static_cast<std::int16_t>(Test1_->Found_Adaptors());
     const std::int64_t receivedBefore = Test1_->BytesRecieved();
     const std::int64_t sentBefore = Test1_->BytesSends();
@@ -314,23 +347,27 @@ void frmMain::sample(std::int16_t elapsed) {
     }
     Test1_->Update_Adaptors_Stat();
 
-    // Numbers go by the links that have an address, in index order. When this window's number
-    // now means another link (its own was replaced, or one came or went below it), the fresh
-    // counters are another adapter's and must not show as this one's traffic: rebuild at once.
+    // Numbers go by the links that have an address, in index order. When the refresh has no
+    // record for this window's number (its link went) or the number now means another link, the
+    // fresh figures are not this adapter's: rebuild before anything is written.
     const std::uint32_t interfaceNow = Test1_->InterfaceIndex();
-    if (InterfaceAtLoad_ != 0 && interfaceNow != 0 && interfaceNow != InterfaceAtLoad_) {
+    if (interfaceNow == 0 || (InterfaceAtLoad_ != 0 && interfaceNow != InterfaceAtLoad_)) {
         handOverAdaptorRise();
         return;
     }
 
-    if (Test1_->BytesRecieved() == receivedBefore && Test1_->BytesSends() == sentBefore) {
-        // Only an idle adapter hands a rise in the count over, so traffic is never cut short.
-        // Adapters that were replaced while their count stayed are handed over the same way.
-        const bool adaptorsRose = countBefore > AdaptorsAtLoad_;
-        const bool adaptorsReplaced = countBefore == AdaptorsAtLoad_ && !sameAdaptorsBefore;
-        if ((adaptorsRose || adaptorsReplaced) && !handOverAdaptorRise()) {
-            return;
-        }
+    // A rise, or adapters replaced while their count stayed, is handed over on an idle tick, so
+    // traffic is not cut short; but never later than after a few busy ticks.
+    const bool adaptorsRose =
+        countBefore > AdaptorsAtLoad_ || (countBefore == AdaptorsAtLoad_ && !sameAdaptorsBefore);
+    riseTicks_ = adaptorsRose ? riseTicks_ + 1 : 0;
+    const bool idle =
+        Test1_->BytesRecieved() == receivedBefore && Test1_->BytesSends() == sentBefore;
+    if (adaptorsRose && (idle || riseTicks_ > kRiseWaitTicks) && !handOverAdaptorRise()) {
+        return;
+    }
+
+    if (idle) {
         if (elapsed > 10) {
             List1.Clear();
             List2.Clear();
@@ -343,29 +380,27 @@ void frmMain::sample(std::int16_t elapsed) {
         return;
     }
 
-    const bool sampledBefore = !lblBytesReceived.Tag().empty() && !lblBytesSends.Tag().empty();
-    showDirection(lblBytesReceived, Test1_->BytesRecieved());
-    showDirection(lblBytesSends, Test1_->BytesSends());
-    if (sampledBefore) {
-        extendHistory(elapsed);
+    const auto received = previousReceived();
+    const auto sent = previousSent();
+    showDirection(lblBytesReceived, Test1_->BytesRecieved(), received);
+    showDirection(lblBytesSends, Test1_->BytesSends(), sent);
+    if (received && sent) {
+        extendHistory(elapsed, *received, *sent);
     }
 
-    lblBytesReceived.setTag(decimalText(Test1_->BytesRecieved()));
-    lblBytesSends.setTag(decimalText(Test1_->BytesSends()));
+    storePreviousSample();
     lblErrRCV.setCaption(decimalText(Test1_->ErrorPacketsRcv()));
     lblErrSND.setCaption(decimalText(Test1_->ErrorPacketsSnd()));
     lblUnkProtocols.setCaption(decimalText(Test1_->UnknowProtocolsRvc()));
 }
 
 bool frmMain::handOverAdaptorRise() {
-    context_.runtime.DoEvents();
-    if (!isLoaded()) {
+    if (!letEventsRun()) {
         return false;
     }
     Successor_ = std::make_shared<frmMain>(context_);
     SuccessorPending_ = true;
-    context_.runtime.DoEvents();
-    if (!isLoaded()) {
+    if (!letEventsRun()) {
         return false;
     }
     reloadSet();
@@ -373,8 +408,7 @@ bool frmMain::handOverAdaptorRise() {
 }
 
 bool frmMain::handOverAdaptorFall() {
-    context_.runtime.DoEvents();
-    if (!isLoaded()) {
+    if (!letEventsRun()) {
         return false;
     }
     const auto successor = std::make_shared<frmMain>(context_);
@@ -383,18 +417,13 @@ bool frmMain::handOverAdaptorFall() {
     // Its load takes the next adapter number. When that lies above the count, its adapter error
     // has rebuilt the set already, and the failed load ends this tick.
     successor->show();
-    if (!isLoaded()) {
-        return false;
-    }
-    context_.runtime.DoEvents();
-    if (!isLoaded()) {
+    if (!isLoaded() || !letEventsRun()) {
         return false;
     }
     if (const auto launcher = context_.launcher.lock()) {
         SpareMenu_ = launcher->newSpareLauncher();
     }
-    context_.runtime.DoEvents();
-    if (!isLoaded()) {
+    if (!letEventsRun()) {
         return false;
     }
     // The set no longer matches the adapters: build it again and keep the launcher, which the
@@ -404,10 +433,11 @@ bool frmMain::handOverAdaptorFall() {
     return isLoaded();
 }
 
-void frmMain::showDirection(forms::Label& label, std::int64_t fresh) {
+void frmMain::showDirection(forms::Label& label, std::int64_t fresh,
+                            std::optional<std::int64_t> previous) {
     std::string field(kIncreaseField, ' ');
-    if (!label.Tag().empty()) {
-        const std::int64_t increase = difference(fresh, parseInt64(label.Tag(), context_.numbers));
+    if (previous) {
+        const std::int64_t increase = checkedSub(fresh, *previous);
         field = formatGrouped(increase, context_.numbers);
         TotalSinceClear_ = checkedAdd(TotalSinceClear_, increase);
     }
@@ -418,16 +448,16 @@ void frmMain::showDirection(forms::Label& label, std::int64_t fresh) {
     label.setCaption(formatGrouped(fresh, context_.numbers) + field);
 }
 
-void frmMain::extendHistory(std::int16_t elapsed) {
+void frmMain::extendHistory(std::int16_t elapsed, std::int64_t previousReceived,
+                            std::int64_t previousSent) {
     const auto& numbers = context_.numbers;
     // A pause of more than five seconds starts the history again.
     if (elapsed > 5) {
         List1.Clear();
         List2.Clear();
     }
-    const std::int64_t combined =
-        checkedAdd(difference(Test1_->BytesRecieved(), parseInt64(lblBytesReceived.Tag(), numbers)),
-                   difference(Test1_->BytesSends(), parseInt64(lblBytesSends.Tag(), numbers)));
+    const std::int64_t combined = checkedAdd(checkedSub(Test1_->BytesRecieved(), previousReceived),
+                                             checkedSub(Test1_->BytesSends(), previousSent));
     const std::string historyText = trimSpaces(formatGrouped(combined, numbers));
 
     const std::string idleText =
@@ -470,6 +500,7 @@ void frmMain::extendHistory(std::int16_t elapsed) {
     // ticks read back.
     setCaption(Test1_->Local_IP() + " " + Test1_->Interface_Type() + " " +
                Test1_->OperationStatus() + " " + formatTimeOfDay(context_.clock.now(), numbers));
+    sampleElapsed_ = context_.clock.elapsed();
 }
 
 } // namespace lw

@@ -7,16 +7,20 @@
 #include "runtime/forms/Timer.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lw {
 
-// A monitor window: the traffic of one adapter, sampled once a second. Everything that links one
-// sample to the next lives in the window itself (label tags, list texts, the time at the end of
-// the caption, TotalSinceClear), so a window can be read and checked as it stands.
+// A monitor window: the traffic of one adapter, sampled once a second. What links one sample to
+// the next lives in the window itself (label tags, list texts, TotalSinceClear), so a window can
+// be read and checked as it stands; beside the caption's time of day it keeps that sample's
+// reading of the elapsed clock, which is what the seconds between samples are measured on.
 class frmMain : public forms::Form {
 public:
     explicit frmMain(MonitorContext& context);
@@ -47,6 +51,10 @@ public:
     // Null while the window is not loaded.
     clsIPStatistics* Test1() const { return Test1_.get(); }
 
+    // Whether an adapter with this address gets a window that shows and samples: not without an
+    // address, nor for loopback or the unspecified address.
+    static bool showsAddress(std::string_view localIp);
+
     void Command2_Click();
     // The display controls' click: alternates between the full and the compact display.
     void SetDisplay(const std::string& mode);
@@ -63,13 +71,23 @@ private:
 
     void StartCounting();
     std::array<forms::Control*, 8> displayControls();
-    void sample(std::int16_t elapsed);
+    void sample();
     bool handOverAdaptorRise();
     bool handOverAdaptorFall();
-    void showDirection(forms::Label& label, std::int64_t fresh);
-    void extendHistory(std::int16_t elapsed);
+    void showDirection(forms::Label& label, std::int64_t fresh,
+                       std::optional<std::int64_t> previous);
+    void extendHistory(std::int16_t elapsed, std::int64_t previousReceived,
+                       std::int64_t previousSent);
+    // Seconds since the last sample (or the load), rounded, 0 to 32,767.
     std::int16_t elapsedSeconds() const;
     void reloadSet();
+    // Lets pending events of every window run; true when this window is still loaded after them.
+    bool letEventsRun();
+    // The counters of the previous sample, kept in the total labels' tags; nullopt while empty.
+    std::optional<std::int64_t> previousReceived() const;
+    std::optional<std::int64_t> previousSent() const;
+    std::optional<std::int64_t> previousCounter(const forms::Label& label) const;
+    void storePreviousSample();
 
     MonitorContext& context_;
 
@@ -82,6 +100,10 @@ private:
     std::uint32_t InterfaceAtLoad_ = 0;
     std::vector<std::uint32_t> AdaptorInterfacesAtLoad_;
     std::shared_ptr<forms::Form> SpareMenu_;
+    // The elapsed clock's reading at the last sample, or at the load.
+    std::chrono::milliseconds sampleElapsed_{0};
+    // Ticks in a row that saw the adapters rise or change.
+    int riseTicks_ = 0;
     std::unique_ptr<clsIPStatistics> Test1_;
     Display display_ = Display::AsCreated;
 };

@@ -60,11 +60,19 @@ template <typename T>
 concept CheckedInteger =
     std::same_as<T, std::int16_t> || std::same_as<T, std::int32_t> || std::same_as<T, std::int64_t>;
 
-// Sums and products that throw RangeError instead of wrapping.
+// Sums, differences and products that throw RangeError instead of wrapping.
 template <CheckedInteger T> T checkedAdd(T a, T b) {
     T result{};
     if (__builtin_add_overflow(a, b, &result)) {
         throw RangeError("integer sum out of range");
+    }
+    return result;
+}
+
+template <CheckedInteger T> T checkedSub(T a, T b) {
+    T result{};
+    if (__builtin_sub_overflow(a, b, &result)) {
+        throw RangeError("integer difference out of range");
     }
     return result;
 }

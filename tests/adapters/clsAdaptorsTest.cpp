@@ -203,21 +203,34 @@ TEST_F(clsAdaptorsTest, SlotIndexOutsideTheSlotsThrows) {
     EXPECT_TRUE(box.shown.empty());
 }
 
-TEST_F(clsAdaptorsTest, FailedFirstReadIsReportedOnce) {
-    for (const IpHelperStatus status : {IpHelperStatus::Failed, IpHelperStatus::NotSupported}) {
+// A backend that cannot read at all is reported once; a first read that merely failed (it may
+// come in the middle of a rebuild) is silent, and the next count reads again.
+TEST_F(clsAdaptorsTest, FirstReadIsReportedOnlyWhenTheTableCannotBeReadAtAll) {
+    const struct {
+        IpHelperStatus status;
+        std::size_t messages;
+    } cases[] = {
+        {IpHelperStatus::NotSupported, 1},
+        {IpHelperStatus::Unavailable, 1},
+        {IpHelperStatus::Failed, 0},
+    };
+    for (const auto& c : cases) {
         FakeIpHelper failing;
         RecordingMessageBox messages;
         failing.setAddresses({rowOn(2, 1)});
-        failing.failAddressReads(2, status);
+        failing.failAddressReads(2, c.status);
 
         clsAdaptors table(failing, messages);
 
-        EXPECT_EQ(messages.shown,
-                  (std::vector<RecordingMessageBox::Shown>{
-                      {"ERROR reading IP Table", MessageBoxService::OkOnly, kApplicationTitle}}));
+        ASSERT_EQ(messages.shown.size(), c.messages) << static_cast<int>(c.status);
+        if (c.messages > 0) {
+            EXPECT_EQ(messages.shown.front(),
+                      (RecordingMessageBox::Shown{"ERROR reading IP Table",
+                                                  MessageBoxService::OkOnly, kApplicationTitle}));
+        }
         EXPECT_EQ(table.Count_adaptors(), 0); // still failing: silent
         EXPECT_EQ(table.Count_adaptors(), 1);
-        EXPECT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown.size(), c.messages);
     }
 }
 

@@ -1,5 +1,7 @@
 // A whole day of the launcher and a full set of monitor windows, one tick a second, on adapters
 // running at 10 Gbit/s whose counters reset now and then and which come and go every few minutes.
+// The day crosses midnight, the computer sleeps an hour across it, and later the clock is set back
+// an hour: none of it may disturb the history.
 #include "fakes/RecordingLauncher.h"
 #include "launcher/frmMenu.h"
 #include "monitor/MonitorBed.h"
@@ -23,6 +25,11 @@ using testing::MonitorBed;
 constexpr int kDay = 24 * 60 * 60;
 constexpr std::uint64_t kLineRate = 10'000'000'000 / 8; // bytes a second at 10 Gbit/s
 constexpr std::size_t kMostAdaptors = 16;
+// The day starts at 10:00. The sleep starts at 23:30 and ends past midnight; the clock is set
+// back at 03:00.
+constexpr int kSleepAt = 13 * 3600 + 1800;
+constexpr int kSleep = 3600;
+constexpr int kSetBackAt = 17 * 3600;
 
 // The launcher, telling the test when the set is rebuilt; the outermost rebuild is the one whose
 // result stands.
@@ -115,6 +122,19 @@ protected:
         ++checkedRebuilds;
         EXPECT_EQ(set().size(), links.size()) << "after rebuild " << menu->rebuilds;
         EXPECT_EQ(shown, usable) << "after rebuild " << menu->rebuilds;
+    }
+
+    // Ticks come a second apart, so idle seconds are 1 to 4 or none; the first sample after the
+    // sleep starts the history again.
+    static void checkHistoryTimes(const frmMain& window, bool firstSampleAfterSleep, int tick) {
+        for (int i = 0; i < window.List2.ListCount(); ++i) {
+            const std::string& idle = window.List2.List(i);
+            EXPECT_TRUE(idle.empty() || (idle.size() == 1 && idle[0] >= '1' && idle[0] <= '4'))
+                << "idle seconds \"" << idle << "\" at tick " << tick;
+        }
+        if (firstSampleAfterSleep) {
+            EXPECT_EQ(window.List1.ListCount(), 1) << "history kept across the sleep";
+        }
     }
 
     // Every window the test ever saw, to count the ones still alive.
@@ -220,6 +240,13 @@ TEST_F(SimulatedDayTest, SixteenWindowsAtTenGigabitsKeepUpWithTheAdaptersAllDay)
             }
             nextChange = kDay + 1;
         }
+        if (tick == kSleepAt) {
+            // No ticks and no traffic while it sleeps; the elapsed clock counts the hour.
+            bed.clock.advance(kSleep);
+        }
+        if (tick == kSetBackAt) {
+            bed.clock.step(-3600);
+        }
         traffic();
         publish();
         bed.clock.advance(1);
@@ -229,7 +256,12 @@ TEST_F(SimulatedDayTest, SixteenWindowsAtTenGigabitsKeepUpWithTheAdaptersAllDay)
                 continue; // an earlier window's tick rebuilt the set
             }
             const int rebuildsBefore = menu->rebuilds;
+            const std::string captionBefore = window->Caption();
             window->tmrCount.fire();
+            if (window->isLoaded()) {
+                checkHistoryTimes(*window, tick == kSleepAt && window->Caption() != captionBefore,
+                                  tick);
+            }
             remember(window);
             ASSERT_TRUE(window->isLoaded() || menu->rebuilds != rebuildsBefore)
                 << "a window unloaded without a rebuild, tick " << tick << ", caption "

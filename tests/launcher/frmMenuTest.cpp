@@ -128,6 +128,7 @@ struct EmptyCase {
     const char* name;
     int failedReads;
     std::size_t messages;
+    IpHelperStatus status = IpHelperStatus::Failed;
 
     friend void PrintTo(const EmptyCase& c, std::ostream* out) { *out << c.name; }
 };
@@ -135,7 +136,7 @@ struct EmptyCase {
 class NoAdaptorTest : public frmMenuTest, public ::testing::WithParamInterface<EmptyCase> {};
 
 TEST_P(NoAdaptorTest, LauncherStandsAloneAndClosesAtOnce) {
-    bed.ip.failAddressReads(GetParam().failedReads);
+    bed.ip.failAddressReads(GetParam().failedReads, GetParam().status);
     start({});
 
     EXPECT_EQ(bed.context.module.MonitorCount, 0);
@@ -149,7 +150,10 @@ TEST_P(NoAdaptorTest, LauncherStandsAloneAndClosesAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Tables, NoAdaptorTest,
                          ::testing::Values(EmptyCase{"NoAdaptor", 0, 0},
-                                           EmptyCase{"UnreadableTable", 1000, 1}),
+                                           EmptyCase{"UnreadableTable", 1000, 1,
+                                                     IpHelperStatus::Unavailable},
+                                           // Tried again by the next count: no message.
+                                           EmptyCase{"FailingReads", 1000, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(frmMenuTest, ReloadMeReplacesTheSetAndNumbersFromOneAgain) {
@@ -222,7 +226,8 @@ TEST_F(frmMenuTest, WindowWhoseNumberNowMeansAnotherLinkRebuildsAtOnce) {
 
     ASSERT_EQ(numbers(), (std::vector<std::int32_t>{1, 2, 3}));
     for (const auto& window : windows()) {
-        EXPECT_EQ(window->lblBytesReceived.Tag(), "") << "no sample taken across links";
+        EXPECT_EQ(window->List1.ListCount(), 0) << "no sample taken across links";
+        EXPECT_EQ(window->TotalSinceClear(), 0);
     }
     EXPECT_TRUE(menu->isLoaded());
     EXPECT_TRUE(allReleased(watched));

@@ -16,11 +16,15 @@
 #                               broadcast), both ends up
 #   lw_xvfb [-t SECONDS] NS COMMAND...
 #                               run COMMAND under a fresh X server inside NS
-#   lw_close_and_wait XWIN TITLE PID
-#                               (under the X server) close the window TITLE, wait up to 5 s for
-#                               PID to end and return its status; 1 when it did not end
+#   lw_close_and_wait [-t SECONDS] XWIN TITLE PID
+#                               (under the X server) close the window TITLE, wait up to SECONDS
+#                               (5) for PID to end and return its status; 1 when it did not end
 #   lw_wineserver NS WINESERVER start Wine's server for $WINEPREFIX inside NS, so that Wine reports
 #                               that namespace's links; stopped when the script ends
+#   lw_wine_prefix WINE64 WINESERVER DIR
+#                               a fresh Wine prefix in DIR (exported as WINEPREFIX, with
+#                               WINEDEBUG and WINEDLLOVERRIDES), its server started in the current
+#                               namespace, booted, with Wine's fonts; server and DIR go at the end
 #
 # Inner scripts run under lw_xvfb may source this file again through $LW_NETNS_LIB.
 
@@ -138,6 +142,11 @@ lw_xvfb() {
 }
 
 lw_close_and_wait() {
+    local seconds=5
+    if [[ $1 == -t ]]; then
+        seconds=$2
+        shift 2
+    fi
     local xwin=$1 title=$2 pid=$3
     "$xwin" close "$title" || {
         echo "cannot close the window $title"
@@ -145,7 +154,7 @@ lw_close_and_wait() {
         return 1
     }
     local _
-    for _ in $(seq 1 50); do
+    for _ in $(seq 1 $((seconds * 10))); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
@@ -163,4 +172,27 @@ lw_wineserver() {
     # every Wine process of the prefix, so none keeps the namespace alive.
     lw_on_exit "'$wineserver' -k; '$wineserver' -w"
     ip netns exec "$ns" "$wineserver" -p >/dev/null 2>&1 </dev/null
+}
+
+lw_wine_prefix() {
+    local wine=$1 wineserver=$2 dir=$3
+    mkdir -p "$dir" || return 1
+    WINEPREFIX=$dir
+    WINEDEBUG=${WINEDEBUG:--all}
+    # Nothing may write menu entries or file associations outside the prefix; no Mono or Gecko
+    # either, whose installers would ask.
+    WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
+    export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
+    lw_on_exit "rm -rf '$dir'"
+    # Started here, the server and the services wineboot starts see this namespace's links;
+    # stopping it ends every Wine process of the prefix. It outlives this call (-p: until killed).
+    lw_on_exit "'$wineserver' -k; '$wineserver' -w"
+    "$wineserver" -p >/dev/null 2>&1 </dev/null || return 1
+    "$wine" wineboot >"$dir/wineboot.log" 2>&1 </dev/null || {
+        cat "$dir/wineboot.log" >&2
+        return 1
+    }
+    # Debian's Wine leaves the prefix's font folder empty: captions would fall back to other
+    # faces and the caption buttons' glyphs to letters.
+    cp /usr/share/wine/fonts/* "$dir/drive_c/windows/Fonts/" 2>/dev/null || true
 }

@@ -21,13 +21,15 @@ std::vector<std::string> items(const forms::ListBox& list) {
     return texts;
 }
 
-// One tick: the clock moves on by `seconds`, the adapter's counters stand at `received` and
-// `sent`, and, when given, the caption is replaced first.
+// One tick: `seconds` go by, the time of day is then set by `setClock` seconds (summer time, a
+// time service), the adapter's counters stand at `received` and `sent`, and, when given, the
+// caption is replaced first.
 struct Tick {
     int seconds;
     std::uint64_t received;
     std::uint64_t sent;
     std::optional<std::string> caption = std::nullopt;
+    int setClock = 0;
 };
 
 class SamplerBed {
@@ -47,6 +49,7 @@ public:
     void run(const std::vector<Tick>& ticks) {
         for (const Tick& t : ticks) {
             bed.clock.advance(t.seconds);
+            bed.clock.step(t.setClock);
             setCounters(t.received, t.sent);
             if (t.caption) {
                 window->setCaption(*t.caption);
@@ -60,23 +63,32 @@ public:
     std::shared_ptr<frmMain> window;
 };
 
-TEST(SamplerTest, IdleTicksAfterLoadChangeNothingAndTheFirstChangeOnlyFillsTheTags) {
+// The counters the load read are the first previous sample: the first change counts in full.
+TEST(SamplerTest, IdleTicksAfterLoadChangeNothingAndTheFirstChangeIsASample) {
     SamplerBed s({10, 0, 0}, 1000, 500);
     const std::string caption = s.window->Caption();
     s.run({{1, 1000, 500}, {1, 1000, 500}});
     EXPECT_EQ(s.window->lblBytesReceived.Caption(), "1,000          ");
-    EXPECT_EQ(s.window->lblBytesReceived.Tag(), "");
-
-    s.run({{1, 1512, 500}});
-    EXPECT_EQ(s.window->lblBytesReceived.Caption(), "1,512          ");
-    EXPECT_EQ(s.window->lblBytesSends.Caption(), "500          ");
-    EXPECT_EQ(s.window->lblBytesReceived.Tag(), "1512");
-    EXPECT_EQ(s.window->lblBytesSends.Tag(), "500");
-    EXPECT_EQ(s.window->TotalSinceClear(), 0);
     EXPECT_EQ(s.window->Caption(), caption);
     EXPECT_EQ(s.window->List1.ListCount(), 0);
-    EXPECT_EQ(s.window->Label1.Caption(), "");
-    EXPECT_EQ(s.window->Label2.Caption(), "0");
+
+    s.run({{1, 1512, 500}});
+    EXPECT_EQ(s.window->lblBytesReceived.Caption(), "1,512       512");
+    EXPECT_EQ(s.window->lblBytesSends.Caption(), "500          ");
+    EXPECT_EQ(s.window->lblBytesReceived.Tag(), "1512");
+    EXPECT_EQ(s.window->TotalSinceClear(), 512);
+    EXPECT_EQ(items(s.window->List1), std::vector<std::string>{"512"});
+    EXPECT_EQ(s.window->Label1.Caption(), "(Last 1 seconds) 4.10");
+    EXPECT_EQ(s.window->Label2.Caption(), "512");
+    EXPECT_NE(s.window->Caption(), caption);
+}
+
+// A burst right after the window opened, both ways and past 32 bits: every byte is counted.
+TEST(SamplerTest, BurstRightAfterLoadCountsEveryByte) {
+    SamplerBed s({10, 0, 0}, 1000, 2000);
+    s.run({{1, 5'406'020'386, 2000}, {1, 5'406'020'386, 3000}});
+    EXPECT_EQ(s.window->TotalSinceClear(), 5'406'020'386 - 1000 + 1000);
+    EXPECT_EQ(s.window->Label2.Caption(), "5,406,020,386");
 }
 
 struct FieldCase {
@@ -125,17 +137,17 @@ struct HistoryCase {
     std::string average;              // Label1
     std::string total;                // Label2
     TimeOfDay loadTime = {10, 0, 0};
-    std::uint64_t received = 0;
 
     friend void PrintTo(const HistoryCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class HistoryTest : public ::testing::TestWithParam<HistoryCase> {};
 
-// The first tick of every case only fills the tags; history starts with the second.
+// The window loads with the first tick's counters: that tick is idle, and the history starts
+// with the second.
 TEST_P(HistoryTest, KeepsFiveSamplesTheirIdleSecondsAndTheAverage) {
     const HistoryCase& c = GetParam();
-    SamplerBed s(c.loadTime, c.received);
+    SamplerBed s(c.loadTime, c.ticks.front().received, c.ticks.front().sent);
     s.run(c.ticks);
     ASSERT_TRUE(s.window->isLoaded());
     EXPECT_EQ(items(s.window->List1), c.amounts);
@@ -224,9 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"1,296"},
                     {""},
                     "(Last 1 seconds) 10.37",
-                    "1,296",
-                    {10, 0, 0},
-                    4294966000},
+                    "1,296"},
         // Three gigabytes in one second: far past what 32-bit arithmetic holds.
         HistoryCase{"IncreasePast31Bits",
                     {{1, 1000, 0}, {1, 3000001000, 0}},
@@ -253,28 +263,43 @@ INSTANTIATE_TEST_SUITE_P(
                     {"", "-1"},
                     "(Last 1 seconds) 16.00",
                     "2,000"},
-        // The clock set back a second: the history adds up to no time, which counts as one.
-        HistoryCase{"ClockSetBack",
-                    {{1, 1000, 0}, {1, 2000, 0}, {-1, 3000, 0}},
+        // Seconds are measured on the elapsed clock: setting the time of day back an hour (end
+        // of summer time) or on by a few seconds changes nothing.
+        HistoryCase{"ClockSetBackAnHour",
+                    {{1, 1000, 0}, {1, 2000, 0}, {1, 3000, 0, std::nullopt, -3600}},
                     {"1,000", "1,000"},
-                    {"", "-2"},
-                    "(Last 1 seconds) 16.00",
+                    {"", ""},
+                    "(Last 2 seconds) 8.00",
                     "2,000"},
+        HistoryCase{"ClockSteppedOn",
+                    {{1, 1000, 0}, {1, 2000, 0}, {1, 3000, 0, std::nullopt, 40}},
+                    {"1,000", "1,000"},
+                    {"", ""},
+                    "(Last 2 seconds) 8.00",
+                    "2,000"},
+        // Nor is the caption's text read back for the time.
         HistoryCase{
-            "UnreadableCaptionTimeCountsOneSecond",
-            {{1, 1000, 0}, {1, 2000, 0}, {30, 3000, 0, "10.0.0.1 Ethernet Operational not a time"}},
+            "CaptionTextDoesNotMeasureTime",
+            {{1, 1000, 0}, {1, 2000, 0}, {1, 3000, 0, "10.0.0.1 Ethernet Operational not a time"}},
             {"1,000", "1,000"},
             {"", ""},
             "(Last 2 seconds) 8.00",
             "2,000"},
-        // Ten seconds after the previous sample, but across midnight: counted as one.
-        HistoryCase{"AcrossMidnightCountsOneSecond",
+        // A pause of ten seconds across midnight is a pause of ten seconds.
+        HistoryCase{"PauseAcrossMidnightStartsAgain",
                     {{1, 1000, 0}, {1, 2000, 0}, {10, 3000, 0}},
-                    {"1,000", "1,000"},
-                    {"", ""},
-                    "(Last 2 seconds) 8.00",
+                    {"1,000"},
+                    {""},
+                    "(Last 1 seconds) 8.00",
                     "2,000",
-                    {23, 59, 57}}),
+                    {23, 59, 57}},
+        HistoryCase{"IdleHourFromBeforeMidnightClearsTheHistory",
+                    {{1, 1000, 0}, {1, 9000, 0}, {3600, 9000, 0}},
+                    {},
+                    {},
+                    "",
+                    "8,000",
+                    {23, 59, 54}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SamplerTest, SampleRenewsTheCaptionTimeAndTheErrorCounts) {

@@ -40,9 +40,12 @@ TEST_F(frmMainTest, LoadFillsCaptionAndCountersAndStartsCounting) {
     EXPECT_EQ(window->lblErrRCV.Caption(), "0");
     EXPECT_EQ(window->Label2.Caption(), "0");
     EXPECT_EQ(window->Label1.Caption(), "");
-    EXPECT_EQ(window->lblBytesReceived.Tag(), "");
-    EXPECT_EQ(window->lblBytesSends.Tag(), "");
+    // The counters at load are the previous sample of the first tick.
+    EXPECT_EQ(window->lblBytesReceived.Tag(), "1234567");
+    EXPECT_EQ(window->lblBytesSends.Tag(), "0");
     EXPECT_EQ(window->List1.ListCount(), 0);
+    EXPECT_TRUE(window->settings().showWithoutActivating);
+    EXPECT_TRUE(window->settings().stayOnTop);
 }
 
 TEST_F(frmMainTest, LoadTakesTheNextNumberAndItsCascadePlace) {

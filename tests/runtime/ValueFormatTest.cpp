@@ -515,6 +515,10 @@ template <typename T> void expectCheckedArithmeticOf() {
     EXPECT_EQ(checkedAdd<T>(static_cast<T>(max - 1), one), max);
     EXPECT_THROW(checkedAdd<T>(max, one), RangeError);
     EXPECT_THROW(checkedAdd<T>(min, minusOne), RangeError);
+    EXPECT_EQ(checkedSub<T>(min, minusOne), static_cast<T>(min + 1));
+    EXPECT_EQ(checkedSub<T>(minusOne, max), min);
+    EXPECT_THROW(checkedSub<T>(min, one), RangeError);
+    EXPECT_THROW(checkedSub<T>(T{0}, min), RangeError);
     EXPECT_EQ(checkedMul<T>(max, minusOne), static_cast<T>(min + 1));
     EXPECT_EQ(checkedMul<T>(static_cast<T>(min / 2), two), min);
     EXPECT_THROW(checkedMul<T>(max, two), RangeError);
@@ -522,7 +526,7 @@ template <typename T> void expectCheckedArithmeticOf() {
     EXPECT_THROW(checkedMul<T>(static_cast<T>(min / 2 - 1), two), RangeError);
 }
 
-TEST(CheckedArithmetic, SumsAndProductsThrowInsteadOfWrapping) {
+TEST(CheckedArithmetic, SumsDifferencesAndProductsThrowInsteadOfWrapping) {
     expectCheckedArithmeticOf<std::int16_t>();
     expectCheckedArithmeticOf<std::int32_t>();
     expectCheckedArithmeticOf<std::int64_t>();

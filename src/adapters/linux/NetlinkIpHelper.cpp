@@ -76,11 +76,11 @@ IpHelperStatus NetlinkIpHelper::openSocket() {
     socket_.reset(mnl_socket_open2(NETLINK_ROUTE, SOCK_CLOEXEC));
     if (!socket_) {
         return errno == EPROTONOSUPPORT || errno == EAFNOSUPPORT ? IpHelperStatus::NotSupported
-                                                                 : IpHelperStatus::Failed;
+                                                                 : IpHelperStatus::Unavailable;
     }
     if (mnl_socket_bind(socket_.get(), 0, MNL_SOCKET_AUTOPID) < 0) {
         socket_.reset();
-        return IpHelperStatus::Failed;
+        return IpHelperStatus::Unavailable;
     }
     portId_ = mnl_socket_get_portid(socket_.get());
     return IpHelperStatus::Ok;

@@ -13,8 +13,14 @@ namespace lw {
 namespace {
 
 IpAddrTable failedAddressTable(ULONG result) {
-    return {result == ERROR_NOT_SUPPORTED ? IpHelperStatus::NotSupported : IpHelperStatus::Failed,
-            {}};
+    switch (result) {
+    case ERROR_NOT_SUPPORTED:
+        return {IpHelperStatus::NotSupported, {}};
+    case ERROR_ACCESS_DENIED:
+        return {IpHelperStatus::Unavailable, {}};
+    default:
+        return {IpHelperStatus::Failed, {}};
+    }
 }
 
 } // namespace

@@ -84,6 +84,9 @@ public:
         bool showInTaskbar = true;
         bool stayOnTop = false;
         bool centerOnFirstShow = false;
+        // Showing does not activate the window nor give it the keyboard focus; the window
+        // still stays on top when stayOnTop is set.
+        bool showWithoutActivating = false;
     };
     const Settings& settings() const { return settings_; }
     Settings& settings() { return settings_; }

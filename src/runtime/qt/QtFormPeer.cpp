@@ -12,11 +12,15 @@ namespace lw::qt {
 QtFormPeer::QtFormPeer(const QtToolkit& toolkit, forms::Form& form)
     : toolkit_(toolkit), form_(form), window_(new FormWindow(toolkit, form)) {
     window_->setWindowFlags(windowFlagsFor(form.settings()));
+    if (form.settings().showWithoutActivating) {
+        window_->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+        window_->setAttribute(Qt::WA_ShowWithoutActivating);
+    }
     window_->setWindowTitle(QString::fromStdString(form.Caption()));
 
     // Every widget starts on the window; those inside a frame move into it once all exist.
     for (forms::Control* control : form.controls()) {
-        controls_.push_back(std::make_unique<QtControlPeer>(toolkit, *control, *window_));
+        controls_.push_back(QtControlPeer::create(toolkit, *control, *window_));
     }
     for (const auto& peer : controls_) {
         if (const forms::Frame* container = peer->control().container()) {
@@ -29,16 +33,7 @@ QtFormPeer::QtFormPeer(const QtToolkit& toolkit, forms::Form& form)
     // frames lie lowest so what sits on them shows, labels (drawn as part of their container,
     // whatever their order of creation) above them, and buttons, text boxes and lists on top.
     for (const auto& peer : controls_) {
-        switch (peer->control().kind()) {
-        case forms::Control::Kind::Frame:
-            peer->widget()->lower();
-            break;
-        case forms::Control::Kind::Label:
-            break;
-        default:
-            peer->widget()->raise();
-            break;
-        }
+        peer->stack();
     }
     for (const auto& peer : controls_) {
         peer->applyAll();
@@ -100,9 +95,12 @@ void QtFormPeer::setVisible(bool visible) {
     shownBefore_ = true;
     // Showing may activate the window and run the form's handlers, which may unload the form
     // and so destroy this peer: only the window, which outlives it, is touched from here on.
+    const bool activate = !form_.settings().showWithoutActivating;
     window->show();
     window->raise();
-    window->activateWindow();
+    if (activate) {
+        window->activateWindow();
+    }
     window->reportGeometry();
 }
 

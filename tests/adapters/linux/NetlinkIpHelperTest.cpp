@@ -31,7 +31,7 @@ TEST(NetlinkIpHelper, ReadsBothTablesOfItsOwnNamespaceRepeatedly) {
     }
 }
 
-TEST(NetlinkIpHelper, WithoutASocketEveryReadFailsEmpty) {
+TEST(NetlinkIpHelper, WithoutASocketEveryReadIsUnavailableAndEmpty) {
     // One made while descriptors are to be had, first: the sanitizers' runtime needs descriptors
     // of its own the first time it checks an object of a class.
     NetlinkIpHelper working;
@@ -47,10 +47,10 @@ TEST(NetlinkIpHelper, WithoutASocketEveryReadFailsEmpty) {
 
     for (int round = 0; round < 2; ++round) {
         const auto links = backend.readInterfaceTable();
-        EXPECT_EQ(links.status, IpHelperStatus::Failed);
+        EXPECT_EQ(links.status, IpHelperStatus::Unavailable);
         EXPECT_TRUE(links.rows.empty());
         const auto addresses = backend.readAddressTable();
-        EXPECT_EQ(addresses.status, IpHelperStatus::Failed);
+        EXPECT_EQ(addresses.status, IpHelperStatus::Unavailable);
         EXPECT_TRUE(addresses.rows.empty());
     }
     EXPECT_EQ(working.readAddressTable().status, IpHelperStatus::Ok) << "one backend upset another";

@@ -1,4 +1,5 @@
 #include "fakes/FakeClock.h"
+#include "runtime/qt/SystemClock.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,26 @@ TEST(FakeClock, AdvanceWrapsAroundMidnightBothWays) {
         clock.advance(c.seconds);
         EXPECT_EQ(clock.now(), c.to) << c.seconds;
     }
+}
+
+TEST(FakeClock, ElapsedMovesOnlyWithPassingTime) {
+    FakeClock clock{{23, 59, 0}};
+    clock.advance(120);   // across midnight
+    clock.advance(-3600); // the clock is set back an hour
+    clock.step(30);
+    clock.set({8, 0, 0});
+    clock.pass(std::chrono::milliseconds{250});
+    clock.pass(std::chrono::milliseconds{-1000});
+    EXPECT_EQ(clock.now(), (TimeOfDay{8, 0, 0}));
+    EXPECT_EQ(clock.elapsed(), std::chrono::milliseconds{120250});
+}
+
+TEST(SystemClock, ElapsedNeverGoesBack) {
+    const qt::SystemClock clock;
+    const auto first = clock.elapsed();
+    const auto second = clock.elapsed();
+    EXPECT_GT(first.count(), 0);
+    EXPECT_GE(second, first);
 }
 
 } // namespace

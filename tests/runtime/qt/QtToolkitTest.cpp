@@ -124,8 +124,25 @@ TEST_F(QtToolkitTest, WindowFlagsFollowTheSettings) {
         EXPECT_EQ(flags & c.absent, Qt::WindowFlags{});
         EXPECT_EQ(flags & Qt::WindowType_Mask, c.present & Qt::WindowType_Mask);
         EXPECT_EQ(windowOf(*form).minimumSize(), windowOf(*form).maximumSize());
+        EXPECT_FALSE(windowOf(*form).testAttribute(Qt::WA_ShowWithoutActivating));
         form->unload();
     }
+}
+
+// A monitor window shown while the user types elsewhere must not take the keyboard, and must
+// still stay on top.
+TEST_F(QtToolkitTest, WindowShownWithoutActivatingTakesNoFocusAndStaysOnTop) {
+    auto form = std::make_shared<ProbeForm>(runtime, "frmProbe");
+    form->settings().stayOnTop = true;
+    form->settings().showWithoutActivating = true;
+    form->show();
+    const QWidget& window = windowOf(*form);
+    EXPECT_TRUE(window.testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isActiveWindow());
+    form->unload();
 }
 
 TEST_F(QtToolkitTest, ClicksReachTheControlClickedAndNoOther) {

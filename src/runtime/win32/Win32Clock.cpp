@@ -1,0 +1,17 @@
+#include "runtime/win32/Win32Clock.h"
+
+#include <windows.h>
+
+namespace lw::win32 {
+
+TimeOfDay Win32Clock::now() const {
+    SYSTEMTIME time{};
+    GetLocalTime(&time);
+    return TimeOfDay{time.wHour, time.wMinute, time.wSecond};
+}
+
+std::chrono::milliseconds Win32Clock::elapsed() const {
+    return std::chrono::milliseconds(GetTickCount64());
+}
+
+} // namespace lw::win32

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The Windows program end to end under Wine, in a network namespace, X server and Wine prefix of
+# its own (Wine's server started inside the namespace, so Wine reports that namespace's links):
+# - two addressed veth links and one without an address below them give the launcher and one
+#   monitor window per addressed link, titled "<address> Ethernet Operational hh:mm:ss AM" (or PM);
+# - a ping renews the pinged link's caption time;
+# - a new addressed link rebuilds the set with a window for it;
+# - closing the launcher the way a window manager's close box does ends the program with status 0.
+# On the way it saves windows-launcher.png and windows-monitor.png into SHOTS-DIR.
+# Usage: program_wine_e2e.sh WINE64 WINESERVER LINEWARDEN-EXE XWIN LAUNCHER-TITLE WORK-DIR SHOTS-DIR
+set -uo pipefail
+wine=$1 wineserver=$2 program=$3 xwin=$4 title=$5 work=$6 shots=$7
+source "$(dirname "$0")/../lib/netns.sh"
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+if [[ -z ${LW_E2E_NS:-} ]]; then
+    lw_require_root "create network namespaces"
+    lw_require_tools ip xvfb-run ping import
+    mkdir -p "$work" "$shots"
+    lw_netns ns wine-e2e && lw_netns peer wine-e2e-peer || fail "cannot create namespaces"
+    lw_veth "$ns" e2ea "$peer" 192.0.2.1/24 192.0.2.2/24 &&
+        lw_veth "$ns" e2eb "$peer" 198.51.100.1/24 198.51.100.2/24 &&
+        lw_veth "$ns" e2ez "$peer" || fail "cannot make the links"
+    LW_E2E_NS=$ns LW_E2E_PEER=$peer lw_xvfb -t 170 "$ns" "$0" "$@"
+    exit
+fi
+
+# From here on inside the namespace and the X server.
+ns=$LW_E2E_NS peer=$LW_E2E_PEER
+"$xwin" wait >/dev/null || fail "no X server"
+lw_wine_prefix "$wine" "$wineserver" "$(mktemp -d "$work/e2e.XXXXXX")" || fail "cannot make a Wine prefix"
+# Wine draws the frames itself, so the screenshots show the caption bars a desktop would draw.
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1 ||
+    fail "cannot set Wine's X11 options"
+
+# Title of the first window whose title begins with $1.
+titled() { "$xwin" list | cut -d' ' -f6- | grep -m1 "^$1"; }
+# Titles of the windows other than the launcher.
+monitors() { "$xwin" list | cut -d' ' -f6- | grep -v "^$title" | sort; }
+caption_re() { echo "^${1//./\\.} Ethernet Operational [01][0-9]:[0-5][0-9]:[0-5][0-9] (AM|PM)$"; }
+
+# A US English user, so the caption's time reads the same on every machine.
+LANG=en_US.UTF-8 "$wine" "$program" &
+app=$!
+lw_on_exit "kill $app"
+windows=$("$xwin" wait "$title" "192.0.2.1 " "198.51.100.1 " 2>&1) || {
+    echo "$windows"
+    fail "no launcher, or no monitor window for each addressed link"
+}
+echo "windows:"
+sed 's/^/  /' <<<"$windows"
+[[ $(monitors | wc -l) == 2 ]] || fail "expected two monitor windows, have: $(monitors)"
+for address in 192.0.2.1 198.51.100.1; do
+    titled "$address " | grep -Eq "$(caption_re "$address")" ||
+        fail "the caption \"$(titled "$address ")\" does not read \"$address Ethernet Operational hh:mm:ss AM\""
+done
+
+# Samples carry the time of the tick that saw traffic; let a second pass, then ping steadily for a
+# few seconds. (A burst of three pings within one second was not shown by this build until more
+# traffic came, although Wine's interface table had the new counters at once.)
+before=$(titled "192.0.2.1 ")
+sleep 1.2
+ping -q -c 15 -i 0.2 -W 1 192.0.2.2 >/dev/null &
+pinger=$!
+# Traffic on the other link too, for its picture below.
+ping -q -c 15 -i 0.2 -W 1 198.51.100.2 >/dev/null &
+other_pinger=$!
+renewed=
+for _ in $(seq 1 30); do
+    now=$(titled "192.0.2.1 ")
+    if [[ $now != "$before" ]] && grep -Eq "$(caption_re 192.0.2.1)" <<<"$now"; then
+        renewed=$now
+        break
+    fi
+    sleep 0.2
+done
+wait "$pinger" || fail "ping 192.0.2.2"
+[[ -n $renewed ]] || fail "the caption \"$before\" was not renewed by the ping"
+echo "after the ping: $renewed (was: $before)"
+
+# The pictures for the documentation: the launcher, and the monitor window on top (the last one
+# made; a window below it would come out covered), with a few samples in its history.
+wait "$other_pinger"
+sleep 1
+shot() {
+    local id _ name
+    while read -r id _ _ _ _ name; do
+        if [[ $name == "$1"* ]]; then
+            import -window "$id" "$shots/$2" && echo "screenshot: $shots/$2"
+            return
+        fi
+    done < <("$xwin" list)
+    return 1
+}
+shot "$title" windows-launcher.png && shot "198.51.100.1 " windows-monitor.png ||
+    fail "cannot take the screenshots"
+
+lw_veth "$ns" e2ec "$peer" 203.0.113.1/24 203.0.113.2/24 || fail "cannot add link e2ec"
+windows=$("$xwin" wait "203.0.113.1 " 2>&1) || {
+    echo "$windows"
+    fail "no window for the new link"
+}
+for _ in $(seq 1 20); do
+    [[ $(monitors | wc -l) == 3 ]] && break
+    sleep 0.2
+done
+echo "after a link came:"
+"$xwin" list | sed 's/^/  /'
+[[ $(monitors | wc -l) == 3 ]] || fail "expected three monitor windows, have: $(monitors)"
+titled "203.0.113.1 " | grep -Eq "$(caption_re 203.0.113.1)" || fail "the new window's caption"
+
+# Without a window manager Wine waits 2 s per window it takes down for a state change that only a
+# window manager makes, so the program ends some seconds after its launcher closed.
+lw_close_and_wait -t 40 "$xwin" "$title" "$app"
+rc=$?
+((rc == 0)) || fail "the program did not end with status 0 after its launcher closed (status $rc)"
+echo "PASS"
