@@ -7,17 +7,26 @@
 namespace lw {
 namespace {
 
-// Whatever one trace call writes to stderr with LINEWARDEN_TRACE set to `value` (or unset).
-std::string traced(const char* value) {
+// Null unsets it. Windows has no setenv; there an empty value removes the variable.
+void setTraceVariable(const char* value) {
+#ifdef _WIN32
+    _putenv_s("LINEWARDEN_TRACE", value != nullptr ? value : "");
+#else
     if (value == nullptr) {
         unsetenv("LINEWARDEN_TRACE");
     } else {
         setenv("LINEWARDEN_TRACE", value, 1);
     }
+#endif
+}
+
+// Whatever one trace call writes to stderr with LINEWARDEN_TRACE set to `value` (or unset).
+std::string traced(const char* value) {
+    setTraceVariable(value);
     ::testing::internal::CaptureStderr();
     trace("lw.monitor", "tick failed: counter difference out of range");
     std::string written = ::testing::internal::GetCapturedStderr();
-    unsetenv("LINEWARDEN_TRACE");
+    setTraceVariable(nullptr);
     return written;
 }
 

@@ -10,4 +10,8 @@ TimeOfDay Win32Clock::now() const {
     return TimeOfDay{time.wHour, time.wMinute, time.wSecond};
 }
 
+std::chrono::milliseconds Win32Clock::elapsed() const {
+    return std::chrono::milliseconds(GetTickCount64());
+}
+
 } // namespace lw::win32
