@@ -39,13 +39,11 @@ report() {
 
 run | report "host"
 
-((EUID == 0)) || { echo "the namespace run needs root" >&2; exit 1; }
-ns=lw-bench-$$
-cleanup() { ip netns del "$ns" 2>/dev/null || true; }
-trap cleanup EXIT
-ip netns add "$ns"
+source tests/lib/netns.sh
+lw_require_root "run it in a network namespace"
+lw_netns ns bench
+# Two hundred links in one batch: an ip call for each would take longer than the benchmarks.
 {
-    echo "link set lo up"
     for i in $(seq 0 99); do
         echo "link add bv${i}a type veth peer name bv${i}b"
         # Twelve addressed links (with the loopback, thirteen address rows), all of them up.

@@ -10,24 +10,20 @@ seconds=${2:-30}
 program=$build/src/linewarden
 minimal=$build/bench/minimal_qt
 [[ -x $program && -x $minimal ]] || { echo "build first: $program and $minimal" >&2; exit 1; }
-((EUID == 0)) || { echo "needs root for the network namespace" >&2; exit 1; }
+source tests/lib/netns.sh
+lw_require_root "make the network namespace"
+lw_require_tools ip xvfb-run
 
-ns=lw-footprint-$$
-cleanup() { ip netns del "$ns" 2>/dev/null || true; }
-trap cleanup EXIT
-ip netns add "$ns"
-ip -n "$ns" link set lo up
+lw_tempdir work
+lw_netns ns footprint
 for i in 0 1 2 3; do
-    ip -n "$ns" link add fp$i type veth peer name fp$i-p
-    ip -n "$ns" addr add 203.0.113.$((i * 4 + 1))/30 dev fp$i
-    ip -n "$ns" link set fp$i up
-    ip -n "$ns" link set fp$i-p up
+    lw_veth "$ns" fp$i "$ns" 203.0.113.$((i * 4 + 1))/30
 done
 
 measure() { # NAME COMMAND...: run it for $seconds and print its figures
     local name=$1
     shift
-    ip netns exec "$ns" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash -c '
+    lw_xvfb "$ns" bash -c '
         secs=$1; shift
         "$@" & pid=$!
         sleep "$secs"
@@ -42,15 +38,15 @@ measure() { # NAME COMMAND...: run it for $seconds and print its figures
         read -r hwm anon cpu
         awk -v n="$name" -v h="$hwm" -v a="$anon" -v c="$cpu" \
             'BEGIN { printf "%-12s peak RSS %7.1f MB   private RSS %6.1f MB   CPU %6.2f s\n", n, h / 1024, a / 1024, c }'
-        echo "$hwm $anon $cpu" >"/tmp/$ns.$name"
+        echo "$hwm $anon $cpu" >"$work/$name"
     }
 }
 
 measure lineWarden "$PWD/$program"
 measure minimal "$PWD/$minimal" 4
-read -r h1 a1 c1 <"/tmp/$ns.lineWarden"
-read -r h2 a2 c2 <"/tmp/$ns.minimal"
-rm -f "/tmp/$ns.lineWarden" "/tmp/$ns.minimal"
+read -r h1 a1 c1 <"$work/lineWarden"
+read -r h2 a2 c2 <"$work/minimal"
+rm -f "$work/lineWarden" "$work/minimal"
 awk -v h1="$h1" -v h2="$h2" -v c1="$c1" -v c2="$c2" -v a1="$a1" 'BEGIN {
     printf "ratios: RSS %.2fx (goal <= 1.10x)   CPU %.2fx (goal <= 1.20x)   private RSS %.1f MB (goal <= 5 MB)\n",
         h1 / h2, (c2 > 0 ? c1 / c2 : 0), a1 / 1024 }'

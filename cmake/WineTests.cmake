@@ -32,6 +32,19 @@ function(lw_add_wine_test name target)
         TIMEOUT 300)
 endfunction()
 
+# Runs a test executable that shows windows under Wine in the shared prefix, at a density (the
+# prefix's LogPixels), on the X server the prefix was started with.
+function(lw_add_wine_window_test name dpi target)
+    add_test(NAME ${name}
+        COMMAND sh ${LINEWARDEN_WINE_SCRIPTS}/wine-window-test.sh ${CMAKE_CROSSCOMPILING_EMULATOR}
+            ${LINEWARDEN_WINE_PREFIX} ${dpi} $<TARGET_FILE:${target}> ${ARGN})
+    set_tests_properties(${name} PROPERTIES
+        FIXTURES_REQUIRED wine_prefix
+        RESOURCE_LOCK wine_desktop
+        ENVIRONMENT "WINEDEBUG=-all;LINEWARDEN_EXPECT_DPI=${dpi}"
+        TIMEOUT 300)
+endfunction()
+
 # Each test binary is one test, run once: listing its cases at build time and starting it once per
 # case would pay Wine's start-up for every case. The test areas call this as they would the
 # GoogleTest module's function.

@@ -1,7 +1,7 @@
 # Cross build for 64-bit Windows with Debian's mingw-w64 (posix threads: std::thread and
 # std::mutex need them), tests run under Wine.
 #   cmake -S . -B build-win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-#         -DLINEWARDEN_BUILD_GUI=OFF -DLINEWARDEN_BUILD_BENCH=OFF
+#         -DLINEWARDEN_BUILD_BENCH=OFF
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

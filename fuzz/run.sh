@@ -9,10 +9,8 @@ dir=${1:-build-fuzz}
 seconds=${2:-60}
 targets=(fuzz_sampler fuzz_address_table fuzz_value_text)
 
-if [[ ! -f "$dir/build.ninja" ]]; then
-    CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DLINEWARDEN_FUZZ=ON -DLINEWARDEN_WERROR=ON \
-        -DLINEWARDEN_BUILD_TESTS=OFF -DLINEWARDEN_BUILD_BENCH=OFF
-fi
+# The fuzz preset (clang, the fuzzer options), in the folder asked for.
+cmake --preset fuzz -B "$dir" >/dev/null
 cmake --build "$dir" --target "${targets[@]}"
 mkdir -p "$dir/artifacts"
 

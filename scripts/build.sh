@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# Configures (once) and builds one configuration into a folder of its own.
-# Usage: build.sh FOLDER [extra CMake options...]
+# Configures and builds one configuration: a preset of CMakePresets.json (program, regular,
+# sanitizers, fuzz, win32; each has its own folder), or any folder with CMake options of your own.
+# Usage: build.sh PRESET [extra CMake options...]
+#        build.sh FOLDER [CMake options...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dir=$1
+name=$1
 shift
-if [[ ! -f "$dir/build.ninja" ]]; then
-    cmake -S . -B "$dir" -G Ninja "$@"
-else
-    cmake "$dir" "$@" >/dev/null
+if cmake --list-presets 2>/dev/null | grep -q "^  \"$name\""; then
+    cmake --preset "$name" "$@" >/dev/null
+    cmake --build --preset "$name"
+    exit
 fi
-cmake --build "$dir"
+if [[ ! -f "$name/build.ninja" ]]; then
+    cmake -S . -B "$name" -G Ninja "$@"
+else
+    cmake "$name" "$@" >/dev/null
+fi
+cmake --build "$name"

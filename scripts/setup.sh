@@ -1,21 +1,37 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing lineWarden need, and only
-# those that are missing, so a machine that has them all is left untouched.
+# Installs the Debian packages lineWarden needs, and only those that are missing, so a machine
+# that has them all is left untouched.
+# Usage: setup.sh [run|all]
+#   run: what building and running the program needs (scripts/run.sh)
+#   all: that and everything the tests, the package, the benchmarks and the cross build need
+#        (the default; scripts/test.sh)
 set -euo pipefail
+mode=${1:-all}
 
-packages=(
-    cmake ninja-build g++ pkg-config ccache
-    qt6-base-dev qt6-svg-dev libmnl-dev
-    # the Debian package: its dependencies (dpkg-shlibdeps) and its menu entry's check
-    dpkg-dev desktop-file-utils
-    libgtest-dev libgmock-dev libbenchmark-dev
-    iproute2 iputils-ping
-    xvfb xauth x11-utils libx11-dev fonts-dejavu-core
-    # the Windows cross build (GoogleTest built from source) and Wine to run its tests
-    g++-mingw-w64-x86-64-posix googletest wine64
-    # the fuzz targets (clang's libFuzzer) and the memory check of the real program
-    clang libclang-rt-14-dev valgrind
-)
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libmnl-dev)
+case $mode in
+run) ;;
+all)
+    packages+=(
+        ccache
+        # the Debian package: its dependencies (dpkg-shlibdeps), its menu entry's and its
+        # metadata's checks, and the archive's own review
+        dpkg-dev desktop-file-utils appstream lintian
+        libgtest-dev libgmock-dev libbenchmark-dev
+        iproute2 iputils-ping
+        xvfb xauth x11-utils libx11-dev fonts-dejavu-core
+        # the Windows cross build (GoogleTest built from source), its icon (drawn from the SVG and
+        # packed into an .ico), and Wine with its fonts to run its tests
+        g++-mingw-w64-x86-64-posix googletest librsvg2-bin icoutils wine64 fonts-wine
+        # the fuzz targets (clang's libFuzzer) and the memory check of the real program
+        clang libclang-rt-14-dev valgrind
+    )
+    ;;
+*)
+    echo "usage: setup.sh [run|all]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

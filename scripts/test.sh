@@ -2,17 +2,17 @@
 # Sets up a fresh machine, then builds and runs every test: the regular build, the Debian package
 # installed and started, the build under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz
 # targets for a minute each, and the Windows cross build with its tests under Wine. Exits non-zero
-# on any failure.
+# on any failure. The configurations are the presets in CMakePresets.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh all
 
 export QT_QPA_PLATFORM=offscreen
 status=0
 
 echo "== regular build"
-scripts/build.sh build -DLINEWARDEN_WERROR=ON
-ctest --test-dir build --output-on-failure -j2 || status=1
+scripts/build.sh regular
+ctest --preset regular || status=1
 
 echo "== package"
 # The .deb built from the regular build, installed, started under Xvfb, closed and removed.
@@ -21,17 +21,16 @@ packaging/package_test.sh build || rc=$?
 ((rc == 0 || rc == 77)) || status=1
 
 echo "== sanitizer build"
-scripts/build.sh build-asan -DLINEWARDEN_WERROR=ON -DLINEWARDEN_SANITIZE=ON -DLINEWARDEN_BUILD_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j2 || status=1
+scripts/build.sh sanitizers
+ctest --preset sanitizers || status=1
 
 echo "== fuzzers (60 s each)"
 # clang and libFuzzer, in a build folder of their own; seed corpora in fuzz/corpus.
 fuzz/run.sh build-fuzz 60 || status=1
 
 echo "== Windows cross build under Wine"
-scripts/build.sh build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DLINEWARDEN_WERROR=ON -DLINEWARDEN_BUILD_GUI=OFF -DLINEWARDEN_BUILD_BENCH=OFF
-ctest --test-dir build-win32 --output-on-failure -j2 || status=1
+# The whole program on the Win32 binding; its tests and the binding's run under Wine in Xvfb.
+scripts/build.sh win32
+ctest --preset win32 || status=1
 
 exit $status

@@ -1,15 +1,43 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace lw {
 
+// The IANA ifType values the program tells apart (IfRow::dwType). Both backends report these and
+// the monitor windows name them.
+namespace IfType {
+inline constexpr std::uint32_t Other = 1;
+inline constexpr std::uint32_t Ethernet = 6;
+inline constexpr std::uint32_t TokenRing = 9;
+inline constexpr std::uint32_t Fddi = 15;
+inline constexpr std::uint32_t Ppp = 23;
+inline constexpr std::uint32_t Loopback = 24;
+inline constexpr std::uint32_t Slip = 28;
+inline constexpr std::uint32_t Wireless = 71;
+inline constexpr std::uint32_t Tunnel = 131;
+} // namespace IfType
+
+// The 0..5 scale of operational status (IfRow::dwOperStatus) the monitor windows name. Each
+// backend maps its platform's states onto it; no platform state maps to Connected.
+namespace OperStatus {
+inline constexpr std::uint32_t NotOperational = 0;
+inline constexpr std::uint32_t Unreachable = 1;
+inline constexpr std::uint32_t Disconnected = 2;
+inline constexpr std::uint32_t Connecting = 3;
+inline constexpr std::uint32_t Connected = 4;
+inline constexpr std::uint32_t Operational = 5;
+} // namespace OperStatus
+
 // One row of the interface table, one per link.
 struct IfRow {
     std::uint32_t dwIndex = 0;
-    std::uint32_t dwType = 0;       // IANA ifType: 6 Ethernet, 24 loopback, 71 wireless, ...
-    std::uint32_t dwOperStatus = 0; // 0..5, the scale the monitor windows show
+    std::uint32_t dwType = 0;       // IfType
+    std::uint32_t dwOperStatus = 0; // OperStatus
     std::uint64_t dwInOctets = 0;
     std::uint64_t dwOutOctets = 0;
     std::uint64_t dwInErrors = 0;
@@ -30,6 +58,22 @@ struct IpAddrRow {
     bool operator==(const IpAddrRow&) const = default;
 };
 
+// A value stored in network byte order, read with its first octet most significant. Byte by byte,
+// so it holds on any host and needs no platform header.
+inline std::uint32_t hostOrder(std::uint32_t networkOrder) {
+    std::array<std::uint8_t, 4> bytes{};
+    std::memcpy(bytes.data(), &networkOrder, bytes.size());
+    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+           std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+// The order of every backend's address table: numeric by address, then by link and mask, so that
+// equal tables read the same on every platform.
+inline bool addressOrder(const IpAddrRow& a, const IpAddrRow& b) {
+    return std::make_tuple(hostOrder(a.dwAddr), a.dwIndex, hostOrder(a.dwMask)) <
+           std::make_tuple(hostOrder(b.dwAddr), b.dwIndex, hostOrder(b.dwMask));
+}
+
 enum class IpHelperStatus {
     Ok,
     NotSupported, // the platform offers no such tables (no netlink, no IP Helper)
@@ -45,7 +89,7 @@ struct IfTable {
 
 struct IpAddrTable {
     IpHelperStatus status = IpHelperStatus::Failed;
-    std::vector<IpAddrRow> rows; // ascending address (numeric, first octet most significant)
+    std::vector<IpAddrRow> rows; // in addressOrder
 };
 
 // The operating system's interface and IPv4 address tables. Each call is one fresh, consistent

@@ -142,17 +142,17 @@ void clsIPStatistics::onAdaptorError(AdaptorErrorHandler handler) {
 
 std::string clsIPStatistics::StatusText(std::uint32_t code) {
     switch (code) {
-    case 0:
+    case OperStatus::NotOperational:
         return "Not operational";
-    case 1:
+    case OperStatus::Unreachable:
         return "Unreachable";
-    case 2:
+    case OperStatus::Disconnected:
         return "Disconnected";
-    case 3:
+    case OperStatus::Connecting:
         return "Connecting";
-    case 4:
+    case OperStatus::Connected:
         return "Connected";
-    case 5:
+    case OperStatus::Operational:
         return "Operational";
     default:
         return "?";
@@ -161,19 +161,19 @@ std::string clsIPStatistics::StatusText(std::uint32_t code) {
 
 std::string clsIPStatistics::TypeText(std::uint32_t code) {
     switch (code) {
-    case 1:
+    case IfType::Other:
         return "Other";
-    case 6:
+    case IfType::Ethernet:
         return "Ethernet";
-    case 9:
+    case IfType::TokenRing:
         return "Tokenring";
-    case 15:
+    case IfType::Fddi:
         return "FDDI";
-    case 23:
+    case IfType::Ppp:
         return "PPP";
-    case 24:
+    case IfType::Loopback:
         return "Loopback";
-    case 28:
+    case IfType::Slip:
         return "Slip";
     default:
         return "?";

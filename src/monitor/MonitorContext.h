@@ -1,7 +1,7 @@
 #pragma once
 
 #include "adapters/IpHelper.h"
-#include "launcher/modInfoAdaptor.h"
+#include "module/modInfoAdaptor.h"
 #include "monitor/LauncherLink.h"
 #include "runtime/Clock.h"
 #include "runtime/MessageBoxService.h"

@@ -4,8 +4,10 @@
 
 namespace lw {
 
-// Failures travel as exceptions; a routine that must not fail catches them where it arms its
-// handler. Every failure of ours derives from Failure so such a handler can catch exactly ours.
+// Failures travel as exceptions and are caught where a routine arms its handler. Those handlers
+// catch any std::exception, not only Failure: a slot out of range (std::out_of_range) or memory
+// running out (std::bad_alloc) must end the routine the same way as a failure of ours. Failure is
+// the base of the failures this program raises itself, so a test can tell them from the library's.
 class Failure : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

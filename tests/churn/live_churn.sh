@@ -14,26 +14,9 @@ seconds=$4
 checkRss=1
 [[ ${5:-} == --no-rss ]] && checkRss=0
 
-if ((EUID != 0)); then
-    echo "SKIP: needs root to create network namespaces"
-    exit 77
-fi
-for tool in ip xvfb-run ping; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
-done
-
-ns=lw-churn-$$
-peer=lw-churn-peer-$$
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    [[ -f $work/pid ]] && kill "$(cat "$work/pid")" 2>/dev/null
-    ip netns del "$ns" 2>/dev/null
-    ip netns del "$peer" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../lib/netns.sh"
+lw_require_root "create network namespaces"
+lw_require_tools ip xvfb-run ping
 
 fail() {
     echo "FAIL: $*"
@@ -41,25 +24,16 @@ fail() {
     exit 1
 }
 
-ip netns add "$ns" && ip netns add "$peer" || fail "cannot create namespaces"
-for n in "$ns" "$peer"; do
-    ip -n "$n" link set lo up
-    # No IPv6 chatter on the new links: only the ping moves counters.
-    ip netns exec "$n" sh -c 'echo 1 >/proc/sys/net/ipv6/conf/all/disable_ipv6;
-        echo 1 >/proc/sys/net/ipv6/conf/default/disable_ipv6' 2>/dev/null
-done
-ip -n "$ns" link add lwc0 type veth peer name lwc0-p netns "$peer"
-ip -n "$ns" addr add 192.0.2.1/24 dev lwc0
-ip -n "$peer" addr add 192.0.2.2/24 dev lwc0-p
-ip -n "$ns" link set lwc0 up
-ip -n "$peer" link set lwc0-p up
+lw_tempdir work
+lw_on_exit '[[ -f $work/pid ]] && kill "$(cat "$work/pid")"'
+lw_netns ns churn && lw_netns peer churn-peer || fail "cannot set up the namespaces"
+lw_veth "$ns" lwc0 "$peer" 192.0.2.1/24 192.0.2.2/24 || fail "cannot make the traffic link"
 # Traffic in bursts, as a desktop's is: a rise in the adapter count is taken up only by a window
 # whose adapter is idle for a tick, so a link that never pauses would hold new windows back.
-(while true; do
-    ip netns exec "$ns" ping -q -c 2 -i 0.2 192.0.2.2 >/dev/null 2>&1
+lw_spawn bash -c 'while true; do
+    ip netns exec "$1" ping -q -c 2 -i 0.2 192.0.2.2 >/dev/null 2>&1
     sleep 2.1 # longer than two ticks: every pause holds an idle tick
-done) &
-pids+=($!)
+done' _ "$ns"
 
 # Churn links 1..8, each with an address of its own in the documentation ranges, kept as a stack:
 # link n exists exactly when the churn's depth is n or more. The windows follow the adapters by
@@ -72,9 +46,7 @@ churnAddress() {
 depth=0
 push() {
     depth=$((depth + 1))
-    ip -n "$ns" link add "lwc$depth" type veth peer name "lwc$depth-p" netns "$peer" &&
-        ip -n "$ns" addr add "$(churnAddress "$depth")" dev "lwc$depth" &&
-        ip -n "$ns" link set "lwc$depth" up && added=$((added + 1))
+    lw_veth "$ns" "lwc$depth" "$peer" "$(churnAddress "$depth")" && added=$((added + 1))
 }
 pop() {
     ip -n "$ns" link del "lwc$depth" && deleted=$((deleted + 1))
@@ -145,10 +117,9 @@ echo "$?" >"$work/status"
 INNER
 chmod +x "$work/inner"
 
-ip netns exec "$ns" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-    "$work/inner" "$program" "$xwin" "$site" "$work" >"$work/log" 2>&1 &
+lw_xvfb "$ns" "$work/inner" "$program" "$xwin" "$site" "$work" >"$work/log" 2>&1 &
 xvfb=$!
-pids+=($xvfb)
+lw_on_exit "kill $xvfb"
 
 # Asks the inner script whether the windows equal the addressed links within SECONDS (default 3).
 windowsMatch() {

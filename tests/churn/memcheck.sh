@@ -8,36 +8,19 @@ set -uo pipefail
 program=$1
 suppressions=$2
 
-if ((EUID != 0)); then
-    echo "SKIP: needs root to create network namespaces"
-    exit 77
-fi
-for tool in ip valgrind ping; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
-done
+source "$(dirname "$0")/../lib/netns.sh"
+lw_require_root "create network namespaces"
+lw_require_tools ip valgrind ping
 
-ns=lw-memcheck-$$
-peer=lw-memcheck-peer-$$
-log=$(mktemp)
+lw_tempdir work
+log=$work/memcheck.log
 app=
-cleanup() {
-    [[ -n $app ]] && kill "$app" 2>/dev/null
-    ip netns del "$ns" 2>/dev/null
-    ip netns del "$peer" 2>/dev/null
-    rm -f "$log"
-}
-trap cleanup EXIT
-
-ip netns add "$ns" && ip netns add "$peer" || { echo "FAIL: cannot create namespaces"; exit 1; }
+lw_on_exit '[[ -n $app ]] && kill "$app"'
+lw_netns ns memcheck && lw_netns peer memcheck-peer || { echo "FAIL: cannot set up the namespaces"; exit 1; }
 link() { # NAME ADDRESS PEER-ADDRESS
-    ip -n "$ns" link add "$1" type veth peer name "$1-p" netns "$peer"
-    ip -n "$ns" addr add "$2/24" dev "$1"
-    ip -n "$peer" addr add "$3/24" dev "$1-p"
-    ip -n "$ns" link set "$1" up
-    ip -n "$peer" link set "$1-p" up
+    lw_veth "$ns" "$1" "$peer" "$2/24" "$3/24"
 }
-ip -n "$ns" link set lo up
-link lwm0 192.0.2.1 192.0.2.2
+link lwm0 192.0.2.1 192.0.2.2 || { echo "FAIL: cannot make the link"; exit 1; }
 
 QT_QPA_PLATFORM=offscreen ip netns exec "$ns" valgrind --tool=memcheck --leak-check=full \
     --show-leak-kinds=definite --errors-for-leak-kinds=definite --error-exitcode=99 \

@@ -7,57 +7,32 @@ set -uo pipefail
 program=$1
 xwin=$2
 site=$3
+source "$(dirname "$0")/../lib/netns.sh"
 
-if ((EUID != 0)); then
-    echo "SKIP: needs root to create network namespaces"
-    exit 77
-fi
-for tool in ip xvfb-run ping; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
-done
-
-ns=lw-e2e-$$
-peer=lw-e2e-peer-$$
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    ip netns del "$ns" 2>/dev/null
-    ip netns del "$peer" 2>/dev/null
-}
-trap cleanup EXIT
+lw_require_root "create network namespaces"
+lw_require_tools ip xvfb-run ping
 
 fail() {
     echo "FAIL: $*"
-    [[ -f "$log" ]] && sed 's/^/  program: /' "$log"
     exit 1
 }
 
-ip netns add "$ns" && ip netns add "$peer" || fail "cannot create namespaces"
-ip -n "$ns" link set lo up
-ip -n "$peer" link set lo up
-ip -n "$ns" link add e2ea type veth peer name e2ea-p netns "$peer"
-ip -n "$ns" link add e2eb type veth peer name e2eb-p netns "$peer"
-ip -n "$ns" addr add 192.0.2.1/24 dev e2ea
-ip -n "$ns" addr add 198.51.100.1/24 dev e2eb
-ip -n "$peer" addr add 192.0.2.2/24 dev e2ea-p
-ip -n "$peer" addr add 198.51.100.2/24 dev e2eb-p
-for l in e2ea e2eb; do ip -n "$ns" link set "$l" up; ip -n "$peer" link set "$l-p" up; done
+lw_netns ns e2e && lw_netns peer e2e-peer || fail "cannot set up the namespaces"
+lw_veth "$ns" e2ea "$peer" 192.0.2.1/24 192.0.2.2/24 &&
+    lw_veth "$ns" e2eb "$peer" 198.51.100.1/24 198.51.100.2/24 || fail "cannot make the links"
 
 # Traffic on both links for as long as the test runs (bounded by count and interval).
-ip netns exec "$ns" ping -q -i 0.2 -c 300 192.0.2.2 >/dev/null 2>&1 &
-pids+=($!)
-ip netns exec "$ns" ping -q -i 0.2 -c 300 198.51.100.2 >/dev/null 2>&1 &
-pids+=($!)
+lw_spawn ip netns exec "$ns" ping -q -i 0.2 -c 300 192.0.2.2 >/dev/null 2>&1
+lw_spawn ip netns exec "$ns" ping -q -i 0.2 -c 300 198.51.100.2 >/dev/null 2>&1
 
-log=$(mktemp)
-cat >"$log.inner" <<'INNER'
+lw_tempdir work
+cat >"$work/inner" <<'INNER'
 #!/usr/bin/env bash
 # Runs inside the namespace and the X server: start the program, wait for its windows, close it.
 program=$1 xwin=$2 site=$3
+source "$LW_NETNS_LIB"
 unset QT_QPA_PLATFORM
-# Wait until a client gets in. The server runs with -noreset: by default it resets whenever its
-# last client leaves, and a program that connects during the reset is refused.
-"$xwin" wait >/dev/null
+"$xwin" wait >/dev/null # until the server takes clients
 "$program" &
 app=$!
 echo "windows:"
@@ -66,25 +41,14 @@ sed 's/^/  /' <<<"$windows"
 # Let a few samples pass so the windows show traffic, then close the launcher.
 sleep 3
 "$xwin" list | cut -d' ' -f6- | grep -q "^192.0.2.1 " || { echo "monitor window vanished"; kill "$app"; exit 1; }
-"$xwin" close "$site" || { echo "cannot close the launcher"; kill "$app"; exit 1; }
-for _ in $(seq 1 50); do
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$app" 2>/dev/null; then
-    echo "the program did not end after its launcher closed"; kill "$app"; exit 1
-fi
-wait "$app"
+lw_close_and_wait "$xwin" "$site" "$app"
 rc=$?
 echo "program exited with $rc"
 exit $rc
 INNER
-chmod +x "$log.inner"
+chmod +x "$work/inner"
 
-timeout 60 ip netns exec "$ns" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$log.inner" "$program" "$xwin" "$site" >"$log" 2>&1
-rc=$?
-rm -f "$log.inner"
-cat "$log"
+lw_xvfb -t 60 "$ns" "$work/inner" "$program" "$xwin" "$site" 2>&1 | sed 's/^/  program: /'
+rc=${PIPESTATUS[0]}
 ((rc == 0)) || fail "end-to-end run failed (status $rc)"
-rm -f "$log"
 echo "PASS"

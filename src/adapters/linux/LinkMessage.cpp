@@ -18,24 +18,6 @@
 namespace lw {
 namespace {
 
-// IANA ifType values, the scale the monitor windows name.
-constexpr std::uint32_t kTypeOther = 1;
-constexpr std::uint32_t kTypeEthernet = 6;
-constexpr std::uint32_t kTypeTokenRing = 9;
-constexpr std::uint32_t kTypeFddi = 15;
-constexpr std::uint32_t kTypePpp = 23;
-constexpr std::uint32_t kTypeLoopback = 24;
-constexpr std::uint32_t kTypeSlip = 28;
-constexpr std::uint32_t kTypeWireless = 71;
-constexpr std::uint32_t kTypeTunnel = 131;
-
-// Operational status on the 0..5 scale of the monitor windows.
-constexpr std::uint32_t kStatusNotOperational = 0;
-constexpr std::uint32_t kStatusUnreachable = 1;
-constexpr std::uint32_t kStatusDisconnected = 2;
-constexpr std::uint32_t kStatusConnecting = 3;
-constexpr std::uint32_t kStatusOperational = 5;
-
 // The attributes of a message, or null where a message lacks one. They point into the message.
 struct LinkAttributes {
     const nlattr* name = nullptr;
@@ -121,20 +103,20 @@ void parseAttributes(const nlmsghdr* message, mnl_attr_cb_t collect, void* found
 std::uint32_t typeOf(unsigned short arphrd, bool wireless) {
     switch (arphrd) {
     case ARPHRD_ETHER:
-        return wireless ? kTypeWireless : kTypeEthernet;
+        return wireless ? IfType::Wireless : IfType::Ethernet;
     case ARPHRD_LOOPBACK:
-        return kTypeLoopback;
+        return IfType::Loopback;
     case ARPHRD_PPP:
-        return kTypePpp;
+        return IfType::Ppp;
     case ARPHRD_SLIP:
     case ARPHRD_CSLIP:
     case ARPHRD_SLIP6:
     case ARPHRD_CSLIP6:
-        return kTypeSlip;
+        return IfType::Slip;
     case ARPHRD_IEEE802_TR:
-        return kTypeTokenRing;
+        return IfType::TokenRing;
     case ARPHRD_FDDI:
-        return kTypeFddi;
+        return IfType::Fddi;
     case ARPHRD_NONE:
     case ARPHRD_TUNNEL:
     case ARPHRD_TUNNEL6:
@@ -142,35 +124,35 @@ std::uint32_t typeOf(unsigned short arphrd, bool wireless) {
     case ARPHRD_IPGRE:
     case ARPHRD_IP6GRE:
     case ARPHRD_IPDDP:
-        return kTypeTunnel;
+        return IfType::Tunnel;
     default:
-        return kTypeOther;
+        return IfType::Other;
     }
 }
 
 std::uint32_t statusOf(unsigned flags, const nlattr* operState) {
     if ((flags & IFF_UP) == 0) {
-        return kStatusNotOperational;
+        return OperStatus::NotOperational;
     }
     // A link without an operational state is one the kernel knows nothing more of.
     const unsigned state =
         operState != nullptr ? mnl_attr_get_u8(operState) : unsigned{IF_OPER_UNKNOWN};
     switch (state) {
     case IF_OPER_NOTPRESENT:
-        return kStatusNotOperational;
+        return OperStatus::NotOperational;
     case IF_OPER_UP:
-        return kStatusOperational;
+        return OperStatus::Operational;
     case IF_OPER_DORMANT:
-        return kStatusConnecting;
+        return OperStatus::Connecting;
     case IF_OPER_DOWN:
     case IF_OPER_LOWERLAYERDOWN:
-        return kStatusDisconnected;
+        return OperStatus::Disconnected;
     case IF_OPER_TESTING:
-        return kStatusUnreachable;
+        return OperStatus::Unreachable;
     default:
         // Loopback and tun never leave IF_OPER_UNKNOWN; whether they carry traffic shows in
         // IFF_RUNNING. A state newer than this code is read the same way.
-        return (flags & IFF_RUNNING) != 0 ? kStatusOperational : kStatusUnreachable;
+        return (flags & IFF_RUNNING) != 0 ? OperStatus::Operational : OperStatus::Unreachable;
     }
 }
 

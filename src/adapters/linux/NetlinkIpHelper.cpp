@@ -4,12 +4,10 @@
 #include "adapters/linux/LinkMessage.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cerrno>
 #include <libmnl/libmnl.h>
 #include <linux/rtnetlink.h>
 #include <sys/socket.h>
-#include <tuple>
 
 namespace lw {
 namespace {
@@ -56,13 +54,9 @@ struct AddressSink {
     }
 
     // The same address may legitimately sit on two links, so there is nothing to check beyond the
-    // order, which is by address with the first octet most significant.
+    // order.
     bool finish() {
-        const auto key = [](const IpAddrRow& row) {
-            return std::make_tuple(ntohl(row.dwAddr), row.dwIndex, ntohl(row.dwMask));
-        };
-        std::sort(rows.begin(), rows.end(),
-                  [&](const IpAddrRow& a, const IpAddrRow& b) { return key(a) < key(b); });
+        std::sort(rows.begin(), rows.end(), addressOrder);
         return true;
     }
 };

@@ -6,20 +6,20 @@ namespace {
 std::uint32_t statusOnScale(IF_OPER_STATUS status) {
     switch (status) {
     case IfOperStatusUp:
-        return 5;
+        return OperStatus::Operational;
     case IfOperStatusDormant:
-        return 3;
+        return OperStatus::Connecting;
     case IfOperStatusDown:
     case IfOperStatusLowerLayerDown:
-        return 2;
+        return OperStatus::Disconnected;
     case IfOperStatusNotPresent:
-        return 0;
+        return OperStatus::NotOperational;
     case IfOperStatusTesting:
     case IfOperStatusUnknown:
         break;
     }
     // A value the headers do not know is as unknown to us as IfOperStatusUnknown.
-    return 1;
+    return OperStatus::Unreachable;
 }
 
 } // namespace

@@ -1,32 +1,16 @@
 #include "adapters/windows/WinIpHelper.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <memory>
 #include <span>
-#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace lw {
 namespace {
-
-// A value stored in network byte order, read with its first octet most significant.
-std::uint32_t hostOrder(std::uint32_t networkOrder) {
-    std::array<std::uint8_t, 4> bytes{};
-    std::memcpy(bytes.data(), &networkOrder, bytes.size());
-    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
-           std::uint32_t{bytes[2]} << 8 | bytes[3];
-}
-
-bool addressOrder(const IpAddrRow& a, const IpAddrRow& b) {
-    return std::make_tuple(hostOrder(a.dwAddr), a.dwIndex, hostOrder(a.dwMask)) <
-           std::make_tuple(hostOrder(b.dwAddr), b.dwIndex, hostOrder(b.dwMask));
-}
 
 IpAddrTable failedAddressTable(ULONG result) {
     switch (result) {

@@ -28,6 +28,23 @@ public:
 // native window and runs Form_Load; unload() runs Form_Unload, stops its timers and releases the
 // native window, and may be called from inside the form's own handlers. Forms are held by
 // std::shared_ptr so a form whose method is on the stack is never destroyed under it.
+//
+// Who holds a form, and why (nothing else may keep one alive):
+// - The launcher: main() holds it for the life of the program. Everyone else reaches it through
+//   a weak_ptr (MonitorContext::launcher), so closing it is never held up by a monitor window.
+// - A monitor window: its slot in the module state (modInfoAdaptor::MonitorWindows). A window
+//   that unloads stays in its slot, unloaded, until the set is sized anew, which drops them all.
+// - A successor (frmMain::Successor): the window a monitor window makes when it hands its place
+//   over. The handing window holds it so that it outlives the tick that made it, and unloads it
+//   if it unloads first while the hand-over is still pending.
+// - The spare launcher (frmMain::SpareMenu): a second launcher object a monitor window makes
+//   while the set is rebuilt after an adapter went; that window alone holds it, and never shows it.
+// - Short-lived locks: a method that lets events run (FormRuntime::DoEvents) or raises an event
+//   to a holder first locks its own form (weak_from_this().lock()). Anything may happen inside
+//   the pump, including the unload that drops the last other holder; the lock keeps the object
+//   whose method is on the stack until that method returns. Such a lock never outlives the call.
+// The toolkit binding and the runtime hold no form: peers refer to their form and are released
+// when it unloads, and the runtime only counts the loaded ones.
 class Form : public std::enable_shared_from_this<Form> {
 public:
     Form(FormRuntime& runtime, std::string name);

@@ -33,7 +33,7 @@ public:
     virtual void pumpEvents() = 0;
     // No form is loaded any more: the program ends.
     virtual void quit() = 0;
-    // Pixels per inch used for twips; the outer frame the window manager adds, in twips.
+    // Pixels per inch by which twips become pixels (1440 twips an inch).
     virtual int logicalDpi() const = 0;
 };
 

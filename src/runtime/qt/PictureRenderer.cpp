@@ -30,6 +30,135 @@ QPoint anchorOn(const QRect& target, const QRect& caption) {
     return nearestPointIn(inner, caption.center());
 }
 
+// The sample window as Qt draws it, and where each of its controls lies in that drawing.
+struct SampleGrab {
+    QPixmap client;
+    std::vector<std::pair<const forms::Control*, QRect>> controlRects;
+};
+
+// Where a line to a control ends: at a label's text, not somewhere in the empty part of it.
+QRect targetArea(const QWidget& widget) {
+    const QRect whole(QPoint(0, 0), widget.size());
+    const auto* label = qobject_cast<const QLabel*>(&widget);
+    if (label == nullptr || label->text().trimmed().isEmpty()) {
+        return whole;
+    }
+    return label->fontMetrics().boundingRect(
+        label->contentsRect(), static_cast<int>(label->alignment()) | Qt::TextWordWrap,
+        label->text().trimmed());
+}
+
+// The sample gets widgets of its own for as long as it is drawn; it is never shown, and its
+// controls are detached again before the widgets go.
+SampleGrab grabSample(const QtToolkit& toolkit, forms::Form& sample) {
+    SampleGrab grab;
+    QtFormPeer peer(toolkit, sample);
+    FormWindow& window = peer.window();
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.ensurePolished();
+    grab.client = window.grab();
+    grab.client.setDevicePixelRatio(window.devicePixelRatioF());
+    for (const forms::Control* control : sample.controls()) {
+        if (QWidget* widget = peer.widgetOf(*control)) {
+            grab.controlRects.emplace_back(
+                control, targetArea(*widget).translated(widget->mapTo(&window, QPoint(0, 0))));
+        }
+    }
+    for (forms::Control* control : sample.controls()) {
+        control->attachPeer(nullptr);
+    }
+    return grab;
+}
+
+// The sample as drawn into the picture: a title bar with its caption above the grabbed client
+// area, and a thin frame around both.
+class DrawnSample {
+public:
+    DrawnSample(const QtToolkit& toolkit, const forms::Picture& picture, const forms::Form& sample,
+                const SampleGrab& grab)
+        : grab_(grab), titleFont_(qtFont(sample.font())), titleMetrics_(titleFont_),
+          caption_(QString::fromStdString(sample.Caption())) {
+        const QPoint origin(toolkit.toPixels(picture.sampleLeft),
+                            toolkit.toPixels(picture.sampleTop));
+        clientSize_ = grab.client.deviceIndependentSize().toSize();
+        title_ = QRect(origin, QSize(clientSize_.width(), titleMetrics_.height() + 6));
+        titleText_ = title_.adjusted(kTitlePad, 0, -kTitlePad, 0);
+        clientAt_ = title_.bottomLeft() + QPoint(0, 1);
+    }
+
+    void draw(QPainter& painter) const {
+        const QPalette palette = QApplication::palette();
+        painter.fillRect(title_, palette.color(QPalette::Active, QPalette::Highlight));
+        painter.setFont(titleFont_);
+        painter.setPen(palette.color(QPalette::Active, QPalette::HighlightedText));
+        painter.drawText(titleText_, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         caption_);
+        painter.drawPixmap(clientAt_, grab_.client);
+        painter.setPen(QPen(palette.color(QPalette::Active, QPalette::Dark), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRect(title_.topLeft(),
+                               QSize(title_.width(), title_.height() + 1 + clientSize_.height()))
+                             .adjusted(0, 0, -1, -1));
+    }
+
+    // Where a callout's target lies in the picture; empty for a control the grab did not find.
+    QRect targetRect(const forms::CalloutTarget& target) const {
+        if (target.control != nullptr) {
+            for (const auto& [control, rect] : grab_.controlRects) {
+                if (control == target.control) {
+                    return rect.translated(clientAt_);
+                }
+            }
+            return {};
+        }
+        const int from = static_cast<int>(target.captionFrom);
+        const int left = titleText_.left() + titleMetrics_.horizontalAdvance(caption_.left(from));
+        const int width = titleMetrics_.horizontalAdvance(
+            caption_.mid(from, static_cast<int>(target.captionLength)));
+        return {left, title_.top() + 2, width, title_.height() - 4};
+    }
+
+private:
+    static constexpr int kTitlePad = 4;
+
+    const SampleGrab& grab_;
+    QFont titleFont_;
+    QFontMetrics titleMetrics_;
+    QString caption_;
+    QSize clientSize_;
+    QRect title_;
+    QRect titleText_;
+    QPoint clientAt_;
+};
+
+// Each callout's text in its area, with a line and a dot at the end for each of its targets.
+void drawCallouts(QPainter& painter, const QtToolkit& toolkit, const forms::Picture& picture,
+                  const std::vector<forms::Callout>& callouts, const DrawnSample& sample) {
+    const QColor lineColor = qtColor(picture.lineColor);
+    painter.setFont(qtFont(picture.font));
+    for (const forms::Callout& callout : callouts) {
+        const QRect area(
+            toolkit.toPixels(callout.textArea.left), toolkit.toPixels(callout.textArea.top),
+            toolkit.toPixels(callout.textArea.width), toolkit.toPixels(callout.textArea.height));
+        const int flags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap;
+        const QString text = QString::fromStdString(callout.text);
+        const QRect drawn = painter.boundingRect(area, flags, text);
+        painter.setPen(QPen(lineColor, 1));
+        painter.setBrush(lineColor);
+        for (const forms::CalloutTarget& target : callout.targets) {
+            const QRect rect = sample.targetRect(target);
+            if (!rect.isValid()) {
+                continue;
+            }
+            const QPoint end = anchorOn(rect, drawn);
+            painter.drawLine(nearestPointIn(drawn.adjusted(-1, -1, 1, 1), end), end);
+            painter.drawEllipse(QPointF(end), 1.5, 1.5);
+        }
+        painter.setPen(qtColor(picture.textColor));
+        painter.drawText(area, flags, text);
+    }
+}
+
 } // namespace
 
 QImage renderPicture(const QtToolkit& toolkit, const forms::Picture& picture,
@@ -41,108 +170,18 @@ QImage renderPicture(const QtToolkit& toolkit, const forms::Picture& picture,
     if (!content.sample) {
         return {};
     }
-    forms::Form& sample = *content.sample;
+    const SampleGrab grab = grabSample(toolkit, *content.sample);
 
     const QSize size(toolkit.toPixels(picture.width), toolkit.toPixels(picture.height));
     QImage image(size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::transparent);
 
-    // The sample gets widgets of its own for as long as it is drawn; it is never shown.
-    QPixmap client;
-    std::vector<std::pair<const forms::Control*, QRect>> controlRects;
-    {
-        QtFormPeer peer(toolkit, sample);
-        FormWindow& window = peer.window();
-        window.setAttribute(Qt::WA_DontShowOnScreen);
-        window.ensurePolished();
-        client = window.grab();
-        client.setDevicePixelRatio(window.devicePixelRatioF());
-        for (const forms::Control* control : sample.controls()) {
-            if (QWidget* widget = peer.widgetOf(*control)) {
-                // A line to a label ends at its text, not somewhere in the empty part of it.
-                QRect rect(QPoint(0, 0), widget->size());
-                if (const auto* label = qobject_cast<const QLabel*>(widget);
-                    label != nullptr && !label->text().trimmed().isEmpty()) {
-                    rect = label->fontMetrics().boundingRect(label->contentsRect(),
-                                                             static_cast<int>(label->alignment()) |
-                                                                 Qt::TextWordWrap,
-                                                             label->text().trimmed());
-                }
-                controlRects.emplace_back(control,
-                                          rect.translated(widget->mapTo(&window, QPoint(0, 0))));
-            }
-        }
-        for (forms::Control* control : sample.controls()) {
-            control->attachPeer(nullptr);
-        }
-    }
-
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-
-    const QFont titleFont = qtFont(sample.font());
-    const QFontMetrics titleMetrics(titleFont);
-    const int titlePad = 4;
-    const QPoint origin(toolkit.toPixels(picture.sampleLeft), toolkit.toPixels(picture.sampleTop));
-    const QSize clientSize = client.deviceIndependentSize().toSize();
-    const QRect title(origin, QSize(clientSize.width(), titleMetrics.height() + 6));
-    const QPoint clientAt = title.bottomLeft() + QPoint(0, 1);
-
-    const QPalette palette = QApplication::palette();
-    painter.fillRect(title, palette.color(QPalette::Active, QPalette::Highlight));
-    painter.setFont(titleFont);
-    painter.setPen(palette.color(QPalette::Active, QPalette::HighlightedText));
-    const QString caption = QString::fromStdString(sample.Caption());
-    const QRect titleText = title.adjusted(titlePad, 0, -titlePad, 0);
-    painter.drawText(titleText, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
-    painter.drawPixmap(clientAt, client);
-    painter.setPen(QPen(palette.color(QPalette::Active, QPalette::Dark), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(
-        QRect(title.topLeft(), QSize(title.width(), title.height() + 1 + clientSize.height()))
-            .adjusted(0, 0, -1, -1));
-
-    const auto targetRect = [&](const forms::CalloutTarget& target) -> QRect {
-        if (target.control != nullptr) {
-            for (const auto& [control, rect] : controlRects) {
-                if (control == target.control) {
-                    return rect.translated(clientAt);
-                }
-            }
-            return {};
-        }
-        const int from = static_cast<int>(target.captionFrom);
-        const int left = titleText.left() + titleMetrics.horizontalAdvance(caption.left(from));
-        const int width = titleMetrics.horizontalAdvance(
-            caption.mid(from, static_cast<int>(target.captionLength)));
-        return {left, title.top() + 2, width, title.height() - 4};
-    };
-
-    const QFont calloutFont = qtFont(picture.font);
-    const QColor lineColor = qtColor(picture.lineColor);
-    painter.setFont(calloutFont);
-    for (const forms::Callout& callout : content.callouts) {
-        const QRect area(
-            toolkit.toPixels(callout.textArea.left), toolkit.toPixels(callout.textArea.top),
-            toolkit.toPixels(callout.textArea.width), toolkit.toPixels(callout.textArea.height));
-        const int flags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap;
-        const QString text = QString::fromStdString(callout.text);
-        const QRect drawn = painter.boundingRect(area, flags, text);
-        painter.setPen(QPen(lineColor, 1));
-        painter.setBrush(lineColor);
-        for (const forms::CalloutTarget& target : callout.targets) {
-            const QRect rect = targetRect(target);
-            if (!rect.isValid()) {
-                continue;
-            }
-            const QPoint end = anchorOn(rect, drawn);
-            painter.drawLine(nearestPointIn(drawn.adjusted(-1, -1, 1, 1), end), end);
-            painter.drawEllipse(QPointF(end), 1.5, 1.5);
-        }
-        painter.setPen(qtColor(picture.textColor));
-        painter.drawText(area, flags, text);
-    }
+    const DrawnSample sample(toolkit, picture, *content.sample, grab);
+    sample.draw(painter);
+    drawCallouts(painter, toolkit, picture, content.callouts, sample);
     return image;
 }
 

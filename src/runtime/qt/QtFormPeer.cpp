@@ -20,7 +20,7 @@ QtFormPeer::QtFormPeer(const QtToolkit& toolkit, forms::Form& form)
 
     // Every widget starts on the window; those inside a frame move into it once all exist.
     for (forms::Control* control : form.controls()) {
-        controls_.push_back(std::make_unique<QtControlPeer>(toolkit, *control, *window_));
+        controls_.push_back(QtControlPeer::create(toolkit, *control, *window_));
     }
     for (const auto& peer : controls_) {
         if (const forms::Frame* container = peer->control().container()) {
@@ -29,20 +29,11 @@ QtFormPeer::QtFormPeer(const QtToolkit& toolkit, forms::Form& form)
             }
         }
     }
-    // Stacking as the original toolkit has it: within a container, frames lie lowest, labels
-    // (which have no window of their own there) above them, and buttons, text boxes and lists
-    // on top.
+    // The forms are laid out with controls overlapping, for this stacking: within a container,
+    // frames lie lowest so what sits on them shows, labels (drawn as part of their container,
+    // whatever their order of creation) above them, and buttons, text boxes and lists on top.
     for (const auto& peer : controls_) {
-        switch (peer->control().kind()) {
-        case forms::Control::Kind::Frame:
-            peer->widget()->lower();
-            break;
-        case forms::Control::Kind::Label:
-            break;
-        default:
-            peer->widget()->raise();
-            break;
-        }
+        peer->stack();
     }
     for (const auto& peer : controls_) {
         peer->applyAll();

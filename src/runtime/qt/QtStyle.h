@@ -15,8 +15,8 @@ namespace lw::qt {
 //
 // Fonts: "MS Sans Serif" is the desktop's general UI font at the same point size, condensed
 // where needed to the narrow width the windows were laid out for; "Terminal" is
-// the desktop's fixed-pitch font at the given size, always bold (the raster original has heavy
-// strokes); any other family is asked for by name.
+// the desktop's fixed-pitch font at the given size, always bold (the monitor windows' figures are
+// laid out for a font with heavy strokes); any other family is asked for by name.
 QFont qtFont(const forms::Font& font);
 
 // System colours come from the application palette:

@@ -9,65 +9,36 @@
 set -uo pipefail
 wine=$1 wineserver=$2 test_exe=$3 work_dir=$4
 
-if ((EUID != 0)); then
-    echo "skipped: needs root to make network namespaces"
-    exit 77
-fi
-if ! command -v ping >/dev/null || ! ip netns list >/dev/null 2>&1; then
-    echo "skipped: needs ip with netns support, and ping"
-    exit 77
-fi
-
-tables=lwwin-$$-tables
-peer=lwwin-$$-peer
-mkdir -p "$work_dir"
-WINEPREFIX=$(mktemp -d "$work_dir/wine-netns.XXXXXX")
-WINEDEBUG=-all
-export WINEPREFIX WINEDEBUG
-unset DISPLAY WAYLAND_DISPLAY
-
-cleanup() {
-    "$wineserver" -k 2>/dev/null
-    "$wineserver" -w 2>/dev/null
-    ip netns del "$tables" 2>/dev/null
-    ip netns del "$peer" 2>/dev/null
-    rm -rf "$WINEPREFIX"
-}
-trap cleanup EXIT
-trap 'exit 1' HUP INT TERM
+source "$(dirname "$0")/../../lib/netns.sh"
+lw_require_root "make network namespaces"
+lw_require_tools ip ping
 
 fail() {
     echo "FAILED: $*" >&2
     exit 1
 }
 
-in_tables() { ip netns exec "$tables" "$@"; }
+mkdir -p "$work_dir"
+WINEPREFIX=$(mktemp -d "$work_dir/wine-netns.XXXXXX")
+WINEDEBUG=-all
+export WINEPREFIX WINEDEBUG
+unset DISPLAY WAYLAND_DISPLAY
+lw_on_exit 'rm -rf "$WINEPREFIX"'
 
-for ns in "$tables" "$peer"; do
-    ip netns add "$ns" || fail "ip netns add $ns"
-    # IPv6 would send solicitations of its own on every link brought up, moving the counters at
-    # times no test controls.
-    ip netns exec "$ns" sysctl -qw net.ipv6.conf.all.disable_ipv6=1 \
-        net.ipv6.conf.default.disable_ipv6=1 || fail "sysctl in $ns"
-done
+lw_netns tables wine-tables && lw_netns peer wine-peer || fail "cannot set up the namespaces"
+in_tables() { ip netns exec "$tables" "$@"; }
 
 # Fixed hardware addresses and permanent neighbours: no ARP runs, so once the pings are over
 # nothing moves a counter and the kernel's view and Wine's must agree to the byte.
 # Usage: pair N NET: link laN in "tables" with NET.1/25, lbN in "peer" with NET.2/25, both up.
 pair() {
     local n=$1 net=$2 near=02:00:00:00:0$1:01 far=02:00:00:00:0$1:02
-    ip -n "$tables" link add "la$n" address "$near" type veth peer name "lb$n" address "$far" \
-        netns "$peer" &&
-        ip -n "$tables" addr add "$net.1/25" brd + dev "la$n" &&
-        ip -n "$peer" addr add "$net.2/25" dev "lb$n" &&
+    lw_veth -b -m "$near" -M "$far" -p "lb$n" "$tables" "la$n" "$peer" "$net.1/25" "$net.2/25" &&
         ip -n "$tables" neigh add "$net.2" lladdr "$far" dev "la$n" nud permanent &&
         ip -n "$peer" neigh add "$net.1" lladdr "$near" dev "lb$n" nud permanent &&
-        ip -n "$tables" link set "la$n" up &&
-        ip -n "$peer" link set "lb$n" up &&
         in_tables ping -q -c 2 -i 0.2 -W 2 "$net.2" >/dev/null
 }
 
-ip -n "$tables" link set lo up || fail "lo up"
 pair 1 192.0.2 || fail "link la1"
 ip -n "$tables" addr add 192.0.2.10/24 dev la1 || fail "secondary address"
 # Between la1 and la2, no address: mid0 up but without carrier (its peer mid1 is down).
@@ -79,7 +50,7 @@ in_tables ping -q -c 2 -i 0.2 -W 2 127.0.0.1 >/dev/null || fail "ping on loopbac
 # ICMP error, so la1's two directions differ and a mix-up of them shows.
 in_tables bash -c 'printf "%0200d" 0 >/dev/udp/192.0.2.2/9' || fail "datagram on la1"
 
-in_tables "$wineserver" -p >/dev/null 2>&1 </dev/null || fail "wineserver -p"
+lw_wineserver "$tables" "$wineserver" || fail "wineserver -p"
 WINEDLLOVERRIDES="mscoree,mshtml=" in_tables "$wine" wineboot >"$WINEPREFIX/wineboot.log" 2>&1 \
     </dev/null || { cat "$WINEPREFIX/wineboot.log" >&2; fail "wineboot"; }
 

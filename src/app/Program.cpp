@@ -1,0 +1,24 @@
+#include "app/Program.h"
+
+namespace lw {
+
+Program::Program(ProgramServices services, std::unique_ptr<IpHelper> ipHelper)
+    : runtime_(services.toolkit),
+      ipHelper_(std::move(ipHelper)), context_{runtime_, *ipHelper_, services.messages,
+                                               services.clock, std::move(services.numbers)},
+      launcher_(std::make_shared<frmMenu>(context_, services.programs)) {}
+
+// The launcher holds the context by reference: as the last member it goes first.
+Program::~Program() = default;
+
+void Program::start() {
+    launcher_->show();
+}
+
+void Program::close() {
+    // Holding it here keeps the launcher alive while it unloads itself.
+    const std::shared_ptr<frmMenu> launcher = launcher_;
+    launcher->unload();
+}
+
+} // namespace lw

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "adapters/IpHelper.h"
+#include "launcher/frmMenu.h"
+#include "monitor/MonitorContext.h"
+#include "runtime/Clock.h"
+#include "runtime/MessageBoxService.h"
+#include "runtime/NumberSettings.h"
+#include "runtime/ProgramLauncher.h"
+#include "runtime/forms/FormRuntime.h"
+#include "runtime/forms/Toolkit.h"
+
+#include <memory>
+
+namespace lw {
+
+// What a toolkit's main hands the program: its binding and its implementations of the services.
+struct ProgramServices {
+    forms::Toolkit* toolkit; // null runs the forms without windows
+    MessageBoxService& messages;
+    ProgramLauncher& programs;
+    const Clock& clock;
+    NumberSettings numbers;
+};
+
+// The program, wired the same way whatever draws its windows: the form runtime, the adapter
+// tables, the shared module state and the launcher.
+class Program {
+public:
+    Program(ProgramServices services, std::unique_ptr<IpHelper> ipHelper);
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    ~Program();
+
+    // Shows the launcher, which builds the monitor windows. The program may already have ended
+    // when this returns (the launcher unloaded while it loaded): check ended() before running an
+    // event loop.
+    void start();
+    // Unloads the launcher as its close box would; the program ends once every window has gone.
+    void close();
+    bool ended() const { return runtime_.ended(); }
+
+    forms::FormRuntime& runtime() { return runtime_; }
+    const std::shared_ptr<frmMenu>& launcher() const { return launcher_; }
+
+private:
+    forms::FormRuntime runtime_;
+    std::unique_ptr<IpHelper> ipHelper_;
+    MonitorContext context_;
+    std::shared_ptr<frmMenu> launcher_;
+};
+
+} // namespace lw

@@ -1,0 +1,166 @@
+# shellcheck shell=bash
+# Set-up shared by every shell test and benchmark that runs something inside a network namespace.
+# Source it; it sets no trap and makes nothing until a function is called.
+#
+#   lw_require_root WHY         exit 77 (skipped) with "SKIP: needs root to WHY" unless root
+#   lw_require_tools TOOL...    exit 77 when a tool is not on the PATH
+#   lw_on_exit COMMAND          run COMMAND (a string) when the script ends, also on failure or
+#                               interrupt; later registrations run first
+#   lw_spawn COMMAND...         start COMMAND in the background, killed when the script ends
+#   lw_tempdir VAR              make a temporary folder, removed when the script ends
+#   lw_netns VAR LABEL          make a uniquely named namespace with lo up and IPv6 off, removed
+#                               when the script ends; its name goes into VAR
+#   lw_veth [-b] [-m MAC] [-M PEER-MAC] [-p PEER-NAME] NS NAME PEER-NS [ADDR [PEER-ADDR]]
+#                               a veth pair, NAME in NS and its peer (NAME-p unless -p) in PEER-NS
+#                               (may be NS), each with its address (CIDR, "" for none; -b adds the
+#                               broadcast), both ends up
+#   lw_xvfb [-t SECONDS] NS COMMAND...
+#                               run COMMAND under a fresh X server inside NS
+#   lw_close_and_wait XWIN TITLE PID
+#                               (under the X server) close the window TITLE, wait up to 5 s for
+#                               PID to end and return its status; 1 when it did not end
+#   lw_wineserver NS WINESERVER start Wine's server for $WINEPREFIX inside NS, so that Wine reports
+#                               that namespace's links; stopped when the script ends
+#
+# Inner scripts run under lw_xvfb may source this file again through $LW_NETNS_LIB.
+
+LW_NETNS_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/netns.sh
+export LW_NETNS_LIB
+lw_exit_commands=()
+lw_namespace_count=0
+
+lw_require_root() {
+    if ((EUID != 0)); then
+        echo "SKIP: needs root to $*"
+        exit 77
+    fi
+}
+
+lw_require_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || {
+            echo "SKIP: $tool is missing"
+            exit 77
+        }
+    done
+}
+
+lw_run_exit_commands() {
+    local i
+    for ((i = ${#lw_exit_commands[@]} - 1; i >= 0; --i)); do
+        eval "${lw_exit_commands[i]}" >/dev/null 2>&1 || true
+    done
+    lw_exit_commands=()
+}
+
+lw_on_exit() {
+    if ((${#lw_exit_commands[@]} == 0)); then
+        trap lw_run_exit_commands EXIT
+        # An interrupted script still ends through its EXIT trap, which removes what it made.
+        trap 'exit 130' INT
+        trap 'exit 143' TERM
+        trap 'exit 129' HUP
+    fi
+    lw_exit_commands+=("$1")
+}
+
+lw_spawn() {
+    "$@" &
+    lw_on_exit "kill $!"
+}
+
+lw_tempdir() {
+    local dir
+    dir=$(mktemp -d) || return 1
+    lw_on_exit "rm -rf '$dir'"
+    printf -v "$1" '%s' "$dir"
+}
+
+lw_netns() {
+    local name
+    lw_namespace_count=$((lw_namespace_count + 1))
+    name=${LW_NETNS_PREFIX:-lw}-$2-$$-$lw_namespace_count
+    ip netns add "$name" || {
+        echo "FAIL: cannot create network namespace $name" >&2
+        return 1
+    }
+    lw_on_exit "ip netns del '$name'"
+    ip -n "$name" link set lo up || return 1
+    # IPv6 sends solicitations of its own on every link brought up, moving counters at times no
+    # test controls. A kernel without IPv6 has nothing to switch off.
+    if [[ -d /proc/sys/net/ipv6 ]]; then
+        ip netns exec "$name" sysctl -qw net.ipv6.conf.all.disable_ipv6=1 \
+            net.ipv6.conf.default.disable_ipv6=1 || {
+            echo "FAIL: cannot switch IPv6 off in $name" >&2
+            return 1
+        }
+    fi
+    printf -v "$1" '%s' "$name"
+}
+
+lw_veth() {
+    local OPTIND opt brd=() mac=() peerMac=() peerName=
+    while getopts bm:M:p: opt; do
+        case $opt in
+        b) brd=(brd +) ;;
+        m) mac=(address "$OPTARG") ;;
+        M) peerMac=(address "$OPTARG") ;;
+        p) peerName=$OPTARG ;;
+        *) return 2 ;;
+        esac
+    done
+    shift $((OPTIND - 1))
+    local ns=$1 name=$2 peerNs=$3 address=${4:-} peerAddress=${5:-}
+    peerName=${peerName:-$name-p}
+    ip -n "$ns" link add "$name" "${mac[@]}" type veth peer name "$peerName" "${peerMac[@]}" \
+        netns "$peerNs" || return 1
+    if [[ -n $address ]]; then
+        ip -n "$ns" addr add "$address" "${brd[@]}" dev "$name" || return 1
+    fi
+    if [[ -n $peerAddress ]]; then
+        ip -n "$peerNs" addr add "$peerAddress" "${brd[@]}" dev "$peerName" || return 1
+    fi
+    ip -n "$ns" link set "$name" up && ip -n "$peerNs" link set "$peerName" up
+}
+
+lw_xvfb() {
+    local timeout=()
+    if [[ $1 == -t ]]; then
+        timeout=(timeout "$2")
+        shift 2
+    fi
+    local ns=$1
+    shift
+    # -noreset: by default the server resets whenever its last client leaves, and a program that
+    # connects during the reset is refused.
+    "${timeout[@]}" ip netns exec "$ns" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"
+}
+
+lw_close_and_wait() {
+    local xwin=$1 title=$2 pid=$3
+    "$xwin" close "$title" || {
+        echo "cannot close the window $title"
+        kill "$pid"
+        return 1
+    }
+    local _
+    for _ in $(seq 1 50); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        echo "the program did not end after its window $title closed"
+        kill "$pid"
+        return 1
+    fi
+    wait "$pid"
+}
+
+lw_wineserver() {
+    local ns=$1 wineserver=$2
+    # The server outlives the command that starts it (-p: until killed); stopping it also ends
+    # every Wine process of the prefix, so none keeps the namespace alive.
+    lw_on_exit "'$wineserver' -k; '$wineserver' -w"
+    ip netns exec "$ns" "$wineserver" -p >/dev/null 2>&1 </dev/null
+}
