@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Reads lineWarden's monitor windows as a screen reader does, over AT-SPI, for a while.
 
-Every 0.2 s it walks each monitor window (a window whose name begins with an IPv4 address) and
+Every 0.2 s it walks each monitor window (a window whose name ends with a time of day: its
+address may be missing from it) and
 collects the name and text of every element in it. Each text that shows a negative number is
 reported. Prints one line per reading round ("round N: WINDOW-TITLE | TEXT | TEXT ...") to the log
 file, and at the end "rounds R windows W negative K" on stdout; exits 1 when any negative text was
@@ -15,8 +16,9 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import Atspi
 
-ADDRESS = re.compile(r"^\d+\.\d+\.\d+\.\d+ ")
+SAMPLE_TIME = re.compile(r"\d\d:\d\d:\d\d \S+$")
 NEGATIVE = re.compile(r"-\s*\d")
 
 
@@ -51,6 +53,9 @@ def monitor_windows():
         if app is None:
             continue
         try:
+            # Every reading asks the program: a cached name could hide what the window showed.
+            app.set_cache_mask(Atspi.Cache.NONE)
+            app.clear_cache()
             windows = list(app)
         except Exception:
             continue
@@ -59,7 +64,7 @@ def monitor_windows():
                 name = window.name or ""
             except Exception:
                 continue
-            if ADDRESS.match(name):
+            if SAMPLE_TIME.search(name):
                 yield window
 
 
