@@ -63,10 +63,12 @@ tenthsUntil() {
     done
     echo -1
 }
+pings=
 quit() {
     echo "FAIL: $*"
     titles | sed 's/^/  window: /'
-    kill "$app" 2>/dev/null
+    # shellcheck disable=SC2086 # a list of pids
+    kill "$app" $pings 2>/dev/null
     exit 1
 }
 
@@ -105,6 +107,7 @@ readStatus=$?
 sed 's/^/screen reader: /' "$work/read.out"
 echo "screen reader, first and last reading:"
 sed -n '1p;$p' "$work/read.log" | sed 's/^/  /'
+# shellcheck disable=SC2086 # a list of pids
 kill $pings 2>/dev/null
 ((readStatus == 0)) || { sed 's/^/  read: /' "$work/read.log" | tail -20; quit "screen reader check failed (status $readStatus)"; }
 titles | grep -qF "198.51.100.1 " && quit "the deleted link's window stayed"
