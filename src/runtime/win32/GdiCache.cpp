@@ -23,7 +23,7 @@ std::wstring messageFace(UINT dpi) {
 // The windows were laid out for a narrow UI font: at 8.25 pt and 96 DPI (11 px) its average
 // character is 5 px wide. Desktop message fonts at the same size run wider and would wrap or clip
 // fixed-size captions, so they are narrowed to that average width, by at most 30 %.
-HFONT condensedToLayoutWidth(HFONT font, LOGFONTW spec, int height) {
+HFONT condensedToLayoutWidth(HFONT font, LOGFONTW logFont, int height) {
     const HDC dc = CreateCompatibleDC(nullptr);
     const HGDIOBJ old = SelectObject(dc, font);
     TEXTMETRICW metrics{};
@@ -34,9 +34,9 @@ HFONT condensedToLayoutWidth(HFONT font, LOGFONTW spec, int height) {
     if (!measured || metrics.tmAveCharWidth <= target + 0.5) {
         return font;
     }
-    spec.lfWidth = std::max(static_cast<LONG>(std::lround(target)),
+    logFont.lfWidth = std::max(static_cast<LONG>(std::lround(target)),
                             static_cast<LONG>(std::lround(metrics.tmAveCharWidth * 0.7)));
-    if (const HFONT narrower = CreateFontIndirectW(&spec)) {
+    if (const HFONT narrower = CreateFontIndirectW(&logFont)) {
         DeleteObject(font);
         return narrower;
     }
@@ -47,7 +47,7 @@ HFONT condensedToLayoutWidth(HFONT font, LOGFONTW spec, int height) {
 
 FontHandle GdiCache::font(const forms::Font& font, UINT dpi) {
     const bool fixed = font.family == "Terminal";
-    const bool bold = font.bold || fixed; // the raster original has heavy strokes
+    const bool bold = font.bold || fixed; // small fixed-pitch figures stay legible only in bold
     std::wstring face;
     if (font.family == "MS Sans Serif") {
         face = messageFace(dpi);
@@ -60,20 +60,20 @@ FontHandle GdiCache::font(const forms::Font& font, UINT dpi) {
     if (auto found = fonts_[key].lock()) {
         return found;
     }
-    LOGFONTW spec{};
-    spec.lfHeight = height;
-    spec.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-    spec.lfCharSet = DEFAULT_CHARSET;
-    spec.lfOutPrecision = OUT_DEFAULT_PRECIS;
-    spec.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-    spec.lfQuality = DEFAULT_QUALITY;
-    spec.lfPitchAndFamily = fixed ? (FIXED_PITCH | FF_MODERN) : (DEFAULT_PITCH | FF_SWISS);
+    LOGFONTW logFont{};
+    logFont.lfHeight = height;
+    logFont.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    logFont.lfCharSet = DEFAULT_CHARSET;
+    logFont.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    logFont.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    logFont.lfQuality = DEFAULT_QUALITY;
+    logFont.lfPitchAndFamily = fixed ? (FIXED_PITCH | FF_MODERN) : (DEFAULT_PITCH | FF_SWISS);
     if (!face.empty()) {
-        lstrcpynW(spec.lfFaceName, face.c_str(), LF_FACESIZE);
+        lstrcpynW(logFont.lfFaceName, face.c_str(), LF_FACESIZE);
     }
-    HFONT made = CreateFontIndirectW(&spec);
+    HFONT made = CreateFontIndirectW(&logFont);
     if (font.family == "MS Sans Serif") {
-        made = condensedToLayoutWidth(made, spec, height);
+        made = condensedToLayoutWidth(made, logFont, height);
     }
     FontHandle handle(made, [](HFONT f) {
         if (f != nullptr) {
