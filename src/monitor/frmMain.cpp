@@ -357,13 +357,19 @@ void frmMain::sample() {
     }
 
     // A rise, or adapters replaced while their count stayed, is handed over on an idle tick, so
-    // traffic is not cut short; but never later than after a few busy ticks.
+    // traffic is not cut short; but once this tick's refresh has shown it on a few ticks in a
+    // row, the next tick hands it over, busy or not.
     const bool adaptorsRose =
         countBefore > AdaptorsAtLoad_ || (countBefore == AdaptorsAtLoad_ && !sameAdaptorsBefore);
-    riseTicks_ = adaptorsRose ? riseTicks_ + 1 : 0;
+    const auto countNow = static_cast<std::int16_t>(Test1_->Found_Adaptors());
+    const bool adaptorsRoseNow =
+        countNow > AdaptorsAtLoad_ ||
+        (countNow == AdaptorsAtLoad_ && Test1_->AdaptorInterfaces() != AdaptorInterfacesAtLoad_);
+    const bool riseWaitedOut = adaptorsRose && riseTicks_ >= kRiseWaitTicks;
+    riseTicks_ = adaptorsRoseNow ? riseTicks_ + 1 : 0;
     const bool idle =
         Test1_->BytesRecieved() == receivedBefore && Test1_->BytesSends() == sentBefore;
-    if (adaptorsRose && (idle || riseTicks_ > kRiseWaitTicks) && !handOverAdaptorRise()) {
+    if (adaptorsRose && (idle || riseWaitedOut) && !handOverAdaptorRise()) {
         return;
     }
 

@@ -102,7 +102,7 @@ private:
     std::shared_ptr<forms::Form> SpareMenu_;
     // The elapsed clock's reading at the last sample, or at the load.
     std::chrono::milliseconds sampleElapsed_{0};
-    // Ticks in a row that saw the adapters rise or change.
+    // Ticks in a row whose refresh found the adapters risen or changed since the load.
     int riseTicks_ = 0;
     std::unique_ptr<clsIPStatistics> Test1_;
     Display display_ = Display::AsCreated;

@@ -140,14 +140,14 @@ TEST_F(FollowAdaptorsTest, WatchIsQuietWhileAWindowSamples) {
     EXPECT_EQ(d->loadedWindows(), first);
 }
 
-// A new link gets its window within a few seconds however busy the shown one is; only a short
-// burst is waited out.
+// A new link gets its window within a few seconds however busy the shown one is: the busy window
+// sees it on five ticks and hands it over on the sixth. A shorter burst is waited out.
 TEST_F(FollowAdaptorsTest, RiseIsHandedOverAfterFiveBusyTicksAtMost) {
     struct Case {
         int busySeconds;
         int shownAfter;
     };
-    for (const Case c : {Case{3, 1}, Case{8, 2}}) {
+    for (const Case c : {Case{5, 1}, Case{6, 2}}) {
         SCOPED_TRACE(c.busySeconds);
         const auto d = desk();
         d->start({link(2)});
