@@ -21,9 +21,9 @@ add_test(NAME wine:prefix-stop
 set_tests_properties(wine:prefix-start PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 120)
 set_tests_properties(wine:prefix-stop PROPERTIES FIXTURES_CLEANUP wine_prefix TIMEOUT 60)
 
-# Runs a test executable under Wine in the shared prefix.
+# Runs a test executable (with any further arguments) under Wine in the shared prefix.
 function(lw_add_wine_test name target)
-    add_test(NAME ${name} COMMAND ${target})
+    add_test(NAME ${name} COMMAND ${target} ${ARGN})
     set_tests_properties(${name} PROPERTIES
         FIXTURES_REQUIRED wine_prefix
         ENVIRONMENT "WINEPREFIX=${LINEWARDEN_WINE_PREFIX};WINEDEBUG=-all"

@@ -1,6 +1,8 @@
 // The launcher and its set of monitor windows, headless, fed arbitrary counters, adapters that
 // come and go, failing reads and clock jumps while the windows tick. A monitor window may leave
-// only through a rebuild of the set.
+// only through a rebuild of the set; no window shows a negative figure unless its adapter's
+// counter went down; and once the adapters stay as they are, every adapter with a usable address
+// has a window within 8 ticks, whatever the traffic.
 #include "FuzzInput.h"
 #include "RealisticSettings.h"
 #include "fakes/RecordingLauncher.h"
@@ -8,10 +10,13 @@
 #include "monitor/MonitorBed.h"
 #include "monitor/frmMain.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -47,6 +52,10 @@ struct Sequence {
     std::shared_ptr<CountingMenu> menu = std::make_shared<CountingMenu>(bed.context, programs);
     std::map<std::uint32_t, FakeAdaptor> adaptors; // by interface index
     bool plausible = true;
+    // Links whose counters went down at some time (a reset, or the index taken by a new link):
+    // their windows may rightly show negative increases.
+    std::set<std::uint32_t> wentDown;
+    std::set<std::uint32_t> seenIndices;
 
     void publish() {
         std::vector<FakeAdaptor> rows;
@@ -95,6 +104,77 @@ struct Sequence {
         return windows;
     }
 
+    // What a window shows of its adapter's traffic, none of which may be negative.
+    static std::vector<std::string> figures(const lw::frmMain& window) {
+        std::vector<std::string> shown{window.lblBytesReceived.Caption(),
+                                       window.lblBytesSends.Caption(), window.Label1.Caption(),
+                                       window.Label2.Caption()};
+        for (int i = 0; i < window.List1.ListCount(); ++i) {
+            shown.push_back(window.List1.List(i));
+        }
+        return shown;
+    }
+
+    void checkNothingNegative() const {
+        for (const auto& window : set()) {
+            const lw::clsIPStatistics* statistics = window->Test1();
+            if (!window->isVisible() || statistics == nullptr ||
+                wentDown.contains(statistics->InterfaceIndex())) {
+                continue;
+            }
+            for (const std::string& text : figures(*window)) {
+                if (text.find('-') != std::string::npos) {
+                    fail("a window shows a negative figure for counters that only grew");
+                }
+            }
+        }
+    }
+
+    // The adapters stay and the tables read; traffic goes on everywhere for 8 ticks. Every adapter
+    // with a usable address then has a visible window.
+    void checkSetFollowsTheAdaptors() {
+        // Failing reads are the tables changing too: they stop here as well.
+        bed.ip.failInterfaceReads(0);
+        bed.ip.failAddressReads(0);
+        for (int tick = 0; tick < 8; ++tick) {
+            for (auto& [index, adaptor] : adaptors) {
+                adaptor.received += 1000;
+                adaptor.sent += 10;
+                if (adaptor.received < 1000 || adaptor.sent < 10) {
+                    wentDown.insert(index); // wrapped past 2^64
+                }
+            }
+            publish();
+            bed.clock.advance(1);
+            tickAll();
+        }
+        // Past 16 adapters the address table is cut short; which links get counted is then not
+        // ours to predict.
+        if (!plausible || adaptors.size() > lw::clsAdaptors::kMaxAdaptors) {
+            return;
+        }
+        std::set<std::uint32_t> usable;
+        for (const auto& [index, adaptor] : adaptors) {
+            const auto& a = adaptor.address;
+            const std::string text = std::to_string(a[0]) + "." + std::to_string(a[1]) + "." +
+                                     std::to_string(a[2]) + "." + std::to_string(a[3]);
+            if (lw::frmMain::showsAddress(text)) {
+                usable.insert(index);
+            }
+        }
+        std::set<std::uint32_t> shown;
+        for (const auto& window : set()) {
+            if (window->isVisible() && window->Test1() != nullptr) {
+                shown.insert(window->Test1()->InterfaceIndex());
+            }
+        }
+        // A window may stay for a link whose address became unusable after the window loaded; it is
+        // decided at load whether a window shows.
+        if (!std::ranges::includes(shown, usable)) {
+            fail("adapters with a usable address are left without a window");
+        }
+    }
+
     void tickAll() {
         for (const auto& window : set()) {
             if (!window->isLoaded()) {
@@ -109,6 +189,8 @@ struct Sequence {
                 fail("the launcher unloaded");
             }
         }
+        menu->tmrWatch.fire();
+        checkNothingNegative();
     }
 
     void step(FuzzInput& input) {
@@ -120,14 +202,22 @@ struct Sequence {
             }
             auto it = adaptors.begin();
             std::advance(it, input.take<std::uint8_t>() % adaptors.size());
+            const FakeAdaptor before = it->second;
             it->second.received = counter(input, it->second.received);
             it->second.sent = counter(input, it->second.sent);
+            if (it->second.received < before.received || it->second.sent < before.sent) {
+                wentDown.insert(it->first);
+            }
             publish();
             break;
         }
         case 2: { // an adapter comes
             if (adaptors.size() < 20) {
                 const std::uint32_t index = 1 + input.take<std::uint8_t>() % 32;
+                if (seenIndices.contains(index)) {
+                    wentDown.insert(index); // a new link with an old index starts from 0
+                }
+                seenIndices.insert(index);
                 adaptors[index] = FakeAdaptor{index, address(input), 0, 0};
                 publish();
             }
@@ -187,12 +277,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::uint8_t i = 0; i < first; ++i) {
         const std::uint32_t index = i + 1;
         sequence.adaptors[index] = FakeAdaptor{index, sequence.address(input), 0, 0};
+        sequence.seenIndices.insert(index);
     }
     sequence.publish();
     sequence.menu->show();
     for (int steps = 0; steps < 400 && !input.empty(); ++steps) {
         sequence.step(input);
     }
+    sequence.checkSetFollowsTheAdaptors();
     sequence.menu->unload();
     if (!sequence.set().empty()) {
         fail("a monitor window outlived its launcher");

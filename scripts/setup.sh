@@ -20,6 +20,8 @@ all)
         libgtest-dev libgmock-dev libbenchmark-dev
         iproute2 iputils-ping
         xvfb xauth x11-utils libx11-dev fonts-dejavu-core
+        # reading the windows as a screen reader does, over AT-SPI on a private D-Bus session
+        dbus at-spi2-core python3-pyatspi
         # the Windows cross build (GoogleTest built from source), its icon (drawn from the SVG and
         # packed into an .ico), and Wine with its fonts to run its tests
         g++-mingw-w64-x86-64-posix googletest librsvg2-bin icoutils wine64 fonts-wine

@@ -1,23 +1,28 @@
 #include "ProgramIcon.h"
 
-#include <QPainter>
+#include <QDir>
+#include <QImage>
 #include <QPixmap>
-#include <QSvgRenderer>
+#include <QResource>
+#include <QString>
 
 QIcon programIcon() {
-    // Rendered here rather than left to Qt's SVG icon plugin, which a desktop may lack.
-    QSvgRenderer svg(QStringLiteral(":/linewarden.svg"));
+    // The pixels were drawn from the SVG when the program was built (lw_render_icon) and are
+    // stored uncompressed: decoding an SVG or a PNG here would bring a renderer or a decoder, and
+    // their code, into every run for a few small pixmaps.
     QIcon icon;
-    if (!svg.isValid()) {
-        return icon;
-    }
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        svg.render(&painter);
-        painter.end();
-        icon.addPixmap(pixmap);
+    const QDir icons(QStringLiteral(":/icons"));
+    // No name filter: QDir matches one through a regular expression, which would load a regular
+    // expression library for this alone. The folder holds nothing but the icon's files.
+    for (const QString& name : icons.entryList(QDir::Files)) {
+        const int size = name.section(QLatin1Char('-'), 1).section(QLatin1Char('.'), 0, 0).toInt();
+        const QResource pixels(icons.filePath(name));
+        if (size <= 0 || pixels.compressionAlgorithm() != QResource::NoCompression ||
+            pixels.size() != qint64{size} * size * 4) {
+            continue;
+        }
+        const QImage image(pixels.data(), size, size, QImage::Format_ARGB32_Premultiplied);
+        icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
 }

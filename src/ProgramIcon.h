@@ -2,5 +2,5 @@
 
 #include <QIcon>
 
-// The program's icon, drawn from its SVG (built into the program) at the sizes desktops ask for.
+// The program's icon at the sizes desktops ask for, drawn from its SVG when the program was built.
 QIcon programIcon();

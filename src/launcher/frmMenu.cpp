@@ -189,11 +189,6 @@ bool frmMenu::anyMonitorSamples() const {
 }
 
 void frmMenu::tmrWatch_Timer() {
-    // Sampling windows notice changes themselves; with none (no adapter had a usable address, or
-    // the shown windows were closed) nobody would, and a late address would never get a window.
-    if (anyMonitorSamples()) {
-        return;
-    }
     if (!watchTable_) {
         watchTable_ = std::make_unique<clsAdaptors>(context_.ipHelper, quietMessages);
     }
@@ -202,9 +197,31 @@ void frmMenu::tmrWatch_Timer() {
         return;
     }
     // Only a change rebuilds: a window the user closed stays closed while the adapters stay.
-    if (adaptorsOf(*watchTable_, *count) != builtFor_) {
+    const std::vector<WatchedAdaptor> now = adaptorsOf(*watchTable_, *count);
+    if (now == builtFor_) {
+        return;
+    }
+    // Sampling windows notice changes themselves; with none (no adapter had a usable address, or
+    // the shown windows were closed) nobody would, and a late address would never get a window.
+    if (!anyMonitorSamples() || onlyGainedAddresses(now)) {
         ReloadMe();
     }
+}
+
+bool frmMenu::onlyGainedAddresses(const std::vector<WatchedAdaptor>& now) const {
+    // A link the table listed without a usable address (one still waiting for its lease) that
+    // gains one changes neither the count nor the links, so no sampling window can see it.
+    if (now.size() != builtFor_.size()) {
+        return false;
+    }
+    bool gained = false;
+    for (std::size_t k = 0; k < now.size(); ++k) {
+        if (now[k].interfaceIndex != builtFor_[k].interfaceIndex) {
+            return false;
+        }
+        gained = gained || (now[k].shown && !builtFor_[k].shown);
+    }
+    return gained;
 }
 
 std::shared_ptr<forms::Form> frmMenu::newSpareLauncher() {

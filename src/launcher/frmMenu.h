@@ -28,7 +28,8 @@ public:
 
     forms::TextBox Text1;
     forms::CommandButton Command1;
-    // Watches the adapters once a second while no monitor window samples.
+    // Watches the adapters once a second: rebuilds the set on a change while no monitor window
+    // samples, and on an address that became usable on a link the set already has.
     forms::Timer tmrWatch;
 
     void Command1_Click();
@@ -52,6 +53,7 @@ private:
     void CreateMonitors();
     void unloadMonitors();
     bool anyMonitorSamples() const;
+    bool onlyGainedAddresses(const std::vector<WatchedAdaptor>& now) const;
 
     MonitorContext& context_;
     ProgramLauncher& programs_;

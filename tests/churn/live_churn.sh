@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The real program under interface churn: under Xvfb inside a network namespace of its own, with
-# bursts of ping traffic on one link, veth links with addresses are added and deleted every 0.5 s. After the
-# churn the program is alive, its visible monitor windows equal the addressed links within 3 s, its
-# resident memory grew by at most 1 MB against a baseline taken after a warm-up, and SIGTERM ends
-# it with status 0.
+# continuous ping traffic on one link, veth links with addresses are added and deleted every 0.5 s.
+# After the churn the program is alive, its visible monitor windows equal the addressed links within
+# 8 s (a rise waits out up to five busy ticks of the traffic link's window), its resident memory
+# grew by at most 1 MB against a baseline taken after a warm-up, and SIGTERM ends it with status 0.
 # Usage: live_churn.sh LINEWARDEN XWIN SITE-HOST SECONDS [--no-rss]
 #   --no-rss: skip the memory bound (a sanitizer's quarantine grows by design)
 set -uo pipefail
@@ -28,12 +28,9 @@ lw_tempdir work
 lw_on_exit '[[ -f $work/pid ]] && kill "$(cat "$work/pid")"'
 lw_netns ns churn && lw_netns peer churn-peer || fail "cannot set up the namespaces"
 lw_veth "$ns" lwc0 "$peer" 192.0.2.1/24 192.0.2.2/24 || fail "cannot make the traffic link"
-# Traffic in bursts, as a desktop's is: a rise in the adapter count is taken up only by a window
-# whose adapter is idle for a tick, so a link that never pauses would hold new windows back.
-lw_spawn bash -c 'while true; do
-    ip netns exec "$1" ping -q -c 2 -i 0.2 192.0.2.2 >/dev/null 2>&1
-    sleep 2.1 # longer than two ticks: every pause holds an idle tick
-done' _ "$ns"
+# Continuous traffic, as a download or a call makes: the traffic link's window never has an idle
+# tick, and new links must get their windows all the same.
+lw_spawn ip netns exec "$ns" ping -q -i 0.2 192.0.2.2 >/dev/null 2>&1
 
 # Churn links 1..8, each with an address of its own in the documentation ranges, kept as a stack:
 # link n exists exactly when the churn's depth is n or more. The windows follow the adapters by
@@ -155,7 +152,7 @@ baseline=$(rssKb)
 churn "$seconds"
 kill -0 "$(cat "$work/pid")" 2>/dev/null || fail "the program died during the churn"
 echo "links now: $(addressedLinks | tr '\n' ' ')"
-windowsMatch || fail "windows 3 s after the churn differ from the links: $(cat "$work/answer")"
+windowsMatch 8 || fail "windows 8 s after the churn differ from the links: $(cat "$work/answer")"
 removeChurnLinks
 windowsMatch 15 || fail "windows differ from the links once the churn links are gone: $(cat "$work/answer")"
 sleep 1

@@ -10,6 +10,7 @@
 #include "monitor/frmMain.h"
 #include "runtime/forms/FormRuntime.h"
 #include "runtime/qt/FormGrab.h"
+#include "runtime/qt/FormWindow.h"
 #include "runtime/qt/QtFormPeer.h"
 #include "runtime/qt/QtToolkit.h"
 
@@ -91,6 +92,23 @@ TEST_F(Desktop, LauncherPictureHasItsSizeCaptionsAndLines) {
     const QImage window = qt::grabForm(*launcher);
     EXPECT_TRUE(
         hasColour(window, QRect(0, 0, window.width(), picture.height()), QColor(0, 140, 0), 30));
+}
+
+TEST_F(Desktop, DrawingThePictureLeavesNoWindowBehind) {
+    launcher->unload();
+    // The windows of the first load go (outside an event loop only an explicit call deletes).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    launcher->show();
+    // Before any event runs: every form window left is a shown one (the launcher and its monitor
+    // windows), none is the sample the picture was drawn from.
+    int hidden = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (dynamic_cast<qt::FormWindow*>(widget) != nullptr && !widget->isVisible()) {
+            ++hidden;
+        }
+    }
+    EXPECT_EQ(hidden, 0);
+    EXPECT_TRUE(launcher->isVisible());
 }
 
 TEST_F(Desktop, ScreenReadersGetEveryValueAndWhatItIs) {

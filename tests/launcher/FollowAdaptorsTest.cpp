@@ -84,8 +84,8 @@ protected:
     static std::unique_ptr<Desk> desk() { return std::make_unique<Desk>(); }
 };
 
-// With no window sampling, the launcher watches: a late address gets its window, and a window the
-// user closed stays closed until the adapters change.
+// The launcher watches: a late address gets its window, and a window the user closed stays closed
+// until the adapters change.
 TEST_F(FollowAdaptorsTest, LauncherWatchesWhileNoWindowSamples) {
     struct Case {
         const char* name;
@@ -103,6 +103,12 @@ TEST_F(FollowAdaptorsTest, LauncherWatchesWhileNoWindowSamples) {
          1},
         {"the only window was closed; nothing changes", {link(2)}, true, {link(2)}, 0},
         {"the only window was closed; a link comes", {link(2)}, true, {link(2), link(3)}, 2},
+        // Only the watch can see this: the count and the links stay as they were.
+        {"a second link gains a usable address",
+         {link(2), withoutUsableAddress(3)},
+         false,
+         {link(2), link(3)},
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The program started without a usable display: exactly one line on the error output and status 1,
-# never Qt's abort.
+# never Qt's abort. --version and --help need no display and succeed; a wrong option is refused
+# before the display is even looked for.
 # Usage: program_without_display.sh LINEWARDEN
 set -u
 program=$1
@@ -31,4 +32,22 @@ check "no display at all"
 check "X display without a server" DISPLAY=:$unused
 check "Wayland asked for, no compositor named" QT_QPA_PLATFORM=wayland DISPLAY=:$unused
 check "Wayland session without a compositor" XDG_SESSION_TYPE=wayland
+option() { # ARG STATUS STDOUT-FIRST-LINE STDERR-FIRST-LINE
+    local out err rc
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 30 "$program" "$1" 2>"$errfile")
+    rc=$?
+    err=$(cat "$errfile")
+    if [[ $rc -ne $2 || "${out%%$'\n'*}" != "$3" || "${err%%$'\n'*}" != "$4" ]]; then
+        echo "FAIL option $1: status $rc, output:"
+        printf '%s\n' "$out" "$err" | sed 's/^/  /'
+        status=1
+    else
+        echo "ok   option $1"
+    fi
+}
+errfile=$(mktemp)
+trap 'rm -f "$errfile"' EXIT
+option --version 0 "lineWarden 2.02.0009" ""
+option --help 0 "Usage: linewarden [--help | --version]" ""
+option --frobnicate 2 "" "linewarden: unknown option '--frobnicate'"
 exit $status

@@ -1,6 +1,7 @@
 #include "monitor/MonitorBed.h"
 #include "monitor/frmMain.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
@@ -333,14 +334,20 @@ TEST(SamplerTest, ClearStartsANewHistoryAndTotal) {
     EXPECT_EQ(s.window->Label2.Caption(), "700");
 }
 
-// Whatever fails in a sample takes the window away without a word.
+// Whatever fails in a sample takes the window away without a word to the user; the trace, when
+// switched on, says why.
 TEST(SamplerTest, FailingSampleUnloadsTheWindowSilently) {
     SamplerBed s;
     s.run({{1, 1000, 0}});
     s.window->lblBytesReceived.setTag("not a number");
+    setenv("LINEWARDEN_TRACE", "1", 1);
+    ::testing::internal::CaptureStderr();
     s.run({{1, 2000, 0}});
+    const std::string traced = ::testing::internal::GetCapturedStderr();
+    unsetenv("LINEWARDEN_TRACE");
     EXPECT_FALSE(s.window->isLoaded());
     EXPECT_TRUE(s.bed.messages.shown.empty());
+    EXPECT_EQ(traced.rfind("lineWarden lw.monitor: window of adapter 1 unloads", 0), 0U) << traced;
 }
 
 } // namespace

@@ -10,8 +10,8 @@ namespace lw {
 
 class WirelessProbe;
 
-// Conversion of one rtnetlink message into a table row, apart from the socket so that it can be
-// fed crafted and captured messages. The message must be readable up to its nlmsg_len (as
+// Conversion of one rtnetlink message into a table row, apart from the socket so that tests can
+// feed it crafted messages and dumps captured from the kernel (tests/adapters/linux/captured). The message must be readable up to its nlmsg_len (as
 // mnl_cb_run guarantees for what it hands on); nothing beyond nlmsg_len is read. A message of
 // another type, or too short to hold its fixed header, gives no row; an attribute that is too short
 // for its type is ignored.

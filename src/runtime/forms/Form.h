@@ -30,8 +30,8 @@ public:
 // std::shared_ptr so a form whose method is on the stack is never destroyed under it.
 //
 // Who holds a form, and why (nothing else may keep one alive):
-// - The launcher: main() holds it for the life of the program. Everyone else reaches it through
-//   a weak_ptr (MonitorContext::launcher), so closing it is never held up by a monitor window.
+// - The launcher: the program (app/Program) holds it for its whole life. Everyone else reaches
+//   it through a weak_ptr (MonitorContext::launcher), so a monitor window never keeps it alive.
 // - A monitor window: its slot in the module state (modInfoAdaptor::MonitorWindows). A window
 //   that unloads stays in its slot, unloaded, until the set is sized anew, which drops them all.
 // - A successor (frmMain::Successor): the window a monitor window makes when it hands its place

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
 #include <algorithm>
 
 namespace lw::qt {
@@ -50,10 +51,12 @@ QRect targetArea(const QWidget& widget) {
 
 // The sample gets widgets of its own for as long as it is drawn; it is never shown, and its
 // controls are detached again before the widgets go.
-SampleGrab grabSample(const QtToolkit& toolkit, forms::Form& sample) {
+SampleGrab grabSampleWidgets(const QtToolkit& toolkit, forms::Form& sample,
+                             QPointer<FormWindow>& widgets) {
     SampleGrab grab;
     QtFormPeer peer(toolkit, sample);
     FormWindow& window = peer.window();
+    widgets = &window;
     window.setAttribute(Qt::WA_DontShowOnScreen);
     window.ensurePolished();
     grab.client = window.grab();
@@ -66,6 +69,19 @@ SampleGrab grabSample(const QtToolkit& toolkit, forms::Form& sample) {
     }
     for (forms::Control* control : sample.controls()) {
         control->attachPeer(nullptr);
+    }
+    return grab;
+}
+
+SampleGrab grabSample(const QtToolkit& toolkit, forms::Form& sample) {
+    QPointer<FormWindow> widgets;
+    SampleGrab grab = grabSampleWidgets(toolkit, sample, widgets);
+    // The peer hands its window to the event loop to destroy, as a form may be unloading from
+    // inside its own handler. No handler of the sample's window ever ran, so it goes now: else
+    // its widgets would still stand while the monitor windows are built, and the memory they
+    // leave behind would stay with the program for good.
+    if (widgets) {
+        QCoreApplication::sendPostedEvents(widgets, QEvent::DeferredDelete);
     }
     return grab;
 }
@@ -162,7 +178,7 @@ void drawCallouts(QPainter& painter, const QtToolkit& toolkit, const forms::Pict
 } // namespace
 
 QImage renderPicture(const QtToolkit& toolkit, const forms::Picture& picture,
-                     qreal devicePixelRatio) {
+                     qreal devicePixelRatio, const QColor& background) {
     if (!picture.compose) {
         return {};
     }
@@ -173,9 +189,9 @@ QImage renderPicture(const QtToolkit& toolkit, const forms::Picture& picture,
     const SampleGrab grab = grabSample(toolkit, *content.sample);
 
     const QSize size(toolkit.toPixels(picture.width), toolkit.toPixels(picture.height));
-    QImage image(size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size * devicePixelRatio, QImage::Format_RGB888);
     image.setDevicePixelRatio(devicePixelRatio);
-    image.fill(Qt::transparent);
+    image.fill(background);
 
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);

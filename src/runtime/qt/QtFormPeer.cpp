@@ -42,7 +42,8 @@ QtFormPeer::QtFormPeer(const QtToolkit& toolkit, forms::Form& form)
     applyAppearance();
     applyGeometry();
     if (const auto& picture = form.picture()) {
-        window_->setPicture(renderPicture(toolkit, *picture, window_->devicePixelRatioF()));
+        window_->setPicture(renderPicture(toolkit, *picture, window_->devicePixelRatioF(),
+                                          qtColor(form.BackColor())));
     }
     if (const forms::Control* active = form.ActiveControl()) {
         if (QWidget* widget = widgetOf(*active)) {

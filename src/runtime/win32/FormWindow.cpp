@@ -76,7 +76,8 @@ FormWindow& FormWindow::create(Win32Toolkit& toolkit, forms::Form& form) {
 
 FormWindow::FormWindow(Win32Toolkit& toolkit, forms::Form& form)
     : toolkit_(toolkit), form_(&form), style_(styleFor(form.settings())),
-      exStyle_(exStyleFor(form.settings())) {}
+      exStyle_(exStyleFor(form.settings())),
+      showWithoutActivating_(form.settings().showWithoutActivating) {}
 
 void FormWindow::open(forms::Form& form) {
     // A window kept out of the taskbar is owned by the hidden window rather than made a tool
@@ -117,7 +118,8 @@ void FormWindow::open(forms::Form& form) {
         picture_ = rendered.bitmap;
         pictureSize_ = rendered.size;
     }
-    if (const forms::Control* active = form.ActiveControl()) {
+    // Focus on a control would activate a window that is to show without taking the focus.
+    if (const forms::Control* active = showWithoutActivating_ ? nullptr : form.ActiveControl()) {
         if (const Win32ControlPeer* peer = peerOf(*active)) {
             SetFocus(peer->hwnd());
         }
@@ -190,7 +192,7 @@ void FormWindow::applyAppearance() {
 }
 
 bool FormWindow::activatesOnShow() const {
-    return true;
+    return !showWithoutActivating_;
 }
 
 void FormWindow::setVisible(bool visible) {
@@ -356,6 +358,7 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return result;
     }
     case WM_MOUSEACTIVATE:
+        // A click on a window that shows without taking the focus still reaches its controls.
         if (!activatesOnShow()) {
             return MA_NOACTIVATE;
         }

@@ -82,6 +82,7 @@ private:
     UINT dpi_ = 96;
     DWORD style_ = 0;
     DWORD exStyle_ = 0;
+    bool showWithoutActivating_ = false;
     bool shownBefore_ = false;
     bool destroyPending_ = false;
     bool owned_ = false; // by its window, once open() succeeded

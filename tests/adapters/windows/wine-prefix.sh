@@ -56,6 +56,10 @@ start)
     # Debian's Wine leaves the prefix without fonts: captions would fall back to whatever
     # the system has, and the caption bar's symbols would show as letters.
     cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+    # No window manager runs on the tests' X server: Wine is not to wait for one (up to two
+    # seconds each time a window hides) but to manage the windows itself.
+    "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
+        >/dev/null 2>&1 </dev/null
     ;;
 stop)
     "$wineserver" -k 2>/dev/null || true

@@ -1,4 +1,5 @@
 #include "runtime/win32/LocaleNumberSettings.h"
+#include "runtime/win32/Win32Clock.h"
 #include "runtime/win32/Win32ProgramLauncher.h"
 #include "runtime/win32/WinText.h"
 
@@ -46,6 +47,16 @@ TEST(LocaleNumberSettingsTest, TakesTheUsersSeparatorsAndDesignators) {
     EXPECT_EQ(settings.decimalSeparator, narrow(decimal));
     EXPECT_FALSE(settings.amDesignator.empty());
     EXPECT_FALSE(settings.pmDesignator.empty());
+}
+
+TEST(Win32ClockTest, ElapsedTimeGoesForwardWithTheTimeThatPassed) {
+    const Win32Clock clock;
+    const auto before = clock.elapsed();
+    Sleep(50);
+    const auto after = clock.elapsed();
+    // GetTickCount64 moves in steps of the system timer (up to about 16 ms).
+    EXPECT_GE((after - before).count(), 30);
+    EXPECT_LT((after - before).count(), 5000);
 }
 
 } // namespace

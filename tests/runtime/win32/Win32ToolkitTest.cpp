@@ -234,6 +234,28 @@ TEST_F(Win32ToolkitTest, WindowStylesFollowTheSettings) {
     }
 }
 
+TEST_F(Win32ToolkitTest, WindowsThatShowWithoutActivatingLeaveTheActiveWindowAlone) {
+    auto menu = std::make_shared<ProbeForm>(runtime, "frmMenu");
+    auto monitor = std::make_shared<ProbeForm>(runtime, "frmMain");
+    monitor->settings().showWithoutActivating = true;
+    monitor->settings().stayOnTop = true;
+    int clicks = 0;
+    monitor->lblTotal.onClick([&] { ++clicks; });
+    menu->show();
+    ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == hwndOf(*menu); }));
+
+    monitor->show();
+    pumpFor(std::chrono::milliseconds(100));
+    EXPECT_TRUE(IsWindowVisible(hwndOf(*monitor)));
+    EXPECT_EQ(GetActiveWindow(), hwndOf(*menu));
+    // A click reaches the control without activating its window.
+    clickCentre(hwndOf(monitor->lblTotal));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(GetActiveWindow(), hwndOf(*menu));
+    monitor->unload();
+    menu->unload();
+}
+
 TEST_F(Win32ToolkitTest, LabelsShowTheirTextAsItIsInTheirAlignment) {
     auto form = std::make_shared<ProbeForm>(runtime, "frmProbe");
     form->lblTotal.setCaption("Größe & Co");
@@ -251,6 +273,28 @@ TEST_F(Win32ToolkitTest, LabelsShowTheirTextAsItIsInTheirAlignment) {
     GetWindowTextW(label, text, 64);
     EXPECT_STREQ(text, L"42");
     form->unload();
+}
+
+TEST_F(Win32ToolkitTest, FontsAreSharedAndGoWithTheirLastWindow) {
+    auto first = std::make_shared<ProbeForm>(runtime, "frmFirst");
+    auto second = std::make_shared<ProbeForm>(runtime, "frmSecond");
+    first->show();
+    second->show();
+    const auto fontOf = [](HWND hwnd) {
+        return reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
+    };
+    const HFONT font = fontOf(hwndOf(first->lblQuiet));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(fontOf(hwndOf(second->lblQuiet)), font);
+    const HWND firstWindow = hwndOf(*first);
+    const HWND secondWindow = hwndOf(*second);
+
+    first->unload();
+    ASSERT_TRUE(pumpUntil([&] { return !IsWindow(firstWindow); }));
+    EXPECT_EQ(GetObjectType(font), static_cast<DWORD>(OBJ_FONT)); // the second still uses it
+    second->unload();
+    ASSERT_TRUE(pumpUntil([&] { return !IsWindow(secondWindow); }));
+    EXPECT_EQ(GetObjectType(font), 0u);
 }
 
 TEST_F(Win32ToolkitTest, ListRowsAreOneFontLineSoFiveEntriesNeedNoScrollBar) {
@@ -326,6 +370,48 @@ TEST_F(Win32ToolkitTest, ColoursShowInTheWindowsPixels) {
     }
     EXPECT_GT(green, 0);
     EXPECT_EQ(greenInField, 0);
+    form->unload();
+}
+
+TEST_F(Win32ToolkitTest, PictureShowsTheSampleUnderACaptionBarWithItsCallouts) {
+    auto sample = std::make_shared<ProbeForm>(runtime, "frmSample"); // never loaded
+    sample->setCaption("192.0.2.1 Ethernet");
+    auto picture = std::make_shared<Picture>();
+    picture->width = 2880;
+    picture->height = 1800;
+    picture->sampleLeft = 1200;
+    picture->sampleTop = 600;
+    picture->compose = [&] {
+        return PictureContent{sample,
+                              {Callout{"IP", {0, 0, 900, 300}, {{nullptr, 0, 9}}},
+                               Callout{"Total", {0, 1400, 900, 300}, {{&sample->lblTotal}}}}};
+    };
+    auto form = std::make_shared<Form>(runtime, "frmMenu");
+    form->setClientSize(2880, 1800);
+    form->setBackColor(Color::rgb(255, 255, 255));
+    form->setPicture(picture);
+    form->show();
+    const HWND hwnd = hwndOf(*form);
+    UpdateWindow(hwnd);
+    pumpFor(std::chrono::milliseconds(100));
+    const UINT dpi = GetDpiForWindow(hwnd);
+    const auto px = [dpi](int twips) { return Win32Toolkit::toPixels(twips, dpi); };
+    const int caption = GetSystemMetricsForDpi(SM_CYCAPTION, dpi);
+
+    // The caption bar sits where the sample starts, the sample's black frame below it.
+    EXPECT_NE(pixel(hwnd, px(1200) + px(700), px(600) + caption / 2), RGB(255, 255, 255));
+    EXPECT_EQ(pixel(hwnd, px(1200) + px(200), px(600) + caption + px(450)), RGB(0, 0, 0));
+    // The callouts' lines are drawn in the picture's line colour, left of the sample.
+    int line = 0;
+    for (int x = 0; x < px(1200); ++x) {
+        for (int y = 0; y < px(1800); ++y) {
+            line += pixel(hwnd, x, y) == RGB(0, 160, 0) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(line, px(300));
+    // The sample was drawn by windows of its own, which are gone.
+    EXPECT_EQ(sample->peer(), nullptr);
+    EXPECT_EQ(sample->lblTotal.peer(), nullptr);
     form->unload();
 }
 
