@@ -3,7 +3,7 @@
 # its own (Wine's server started inside the namespace, so Wine reports that namespace's links):
 # - two addressed veth links and one without an address below them give the launcher and one
 #   monitor window per addressed link, titled "<address> Ethernet Operational hh:mm:ss AM" (or PM);
-# - a ping renews the pinged link's caption time;
+# - a single short burst of pings renews the pinged link's caption time;
 # - a new addressed link rebuilds the set with a window for it;
 # - closing the launcher the way a window manager's close box does ends the program with status 0.
 # On the way it saves windows-launcher.png and windows-monitor.png into SHOTS-DIR.
@@ -59,18 +59,17 @@ for address in 192.0.2.1 198.51.100.1; do
         fail "the caption \"$(titled "$address ")\" does not read \"$address Ethernet Operational hh:mm:ss AM\""
 done
 
-# Samples carry the time of the tick that saw traffic; let a second pass, then ping steadily for a
-# few seconds. (A burst of three pings within one second was not shown by this build until more
-# traffic came, although Wine's interface table had the new counters at once.)
+# Samples carry the time of the tick that saw traffic. A burst of three pings within a tenth of a
+# second lands inside one tick: the caption must take that tick's time, since the first change
+# after the window opened is a sample like every later one.
 before=$(titled "192.0.2.1 ")
 sleep 1.2
-ping -q -c 15 -i 0.2 -W 1 192.0.2.2 >/dev/null &
-pinger=$!
-# Traffic on the other link too, for its picture below.
+ping -q -c 3 -i 0.05 -W 1 192.0.2.2 >/dev/null || fail "ping 192.0.2.2"
+# Steady traffic on the other link, for its picture below.
 ping -q -c 15 -i 0.2 -W 1 198.51.100.2 >/dev/null &
 other_pinger=$!
 renewed=
-for _ in $(seq 1 30); do
+for _ in $(seq 1 25); do
     now=$(titled "192.0.2.1 ")
     if [[ $now != "$before" ]] && grep -Eq "$(caption_re 192.0.2.1)" <<<"$now"; then
         renewed=$now
@@ -78,9 +77,8 @@ for _ in $(seq 1 30); do
     fi
     sleep 0.2
 done
-wait "$pinger" || fail "ping 192.0.2.2"
-[[ -n $renewed ]] || fail "the caption \"$before\" was not renewed by the ping"
-echo "after the ping: $renewed (was: $before)"
+[[ -n $renewed ]] || fail "the caption \"$before\" was not renewed by a burst of three pings"
+echo "after the burst: $renewed (was: $before)"
 
 # The pictures for the documentation: the launcher, and the monitor window on top (the last one
 # made; a window below it would come out covered), with a few samples in its history.
