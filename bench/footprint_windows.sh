@@ -11,6 +11,7 @@
 # program's footprint.
 # Goal: lineWarden's private bytes at most 1.2x the plain program's.
 # Usage: bench/footprint_windows.sh [WIN-BUILD-DIR] [SECONDS] [LINUX-BUILD-DIR]
+#   With LW_FOOTPRINT_MODULES=1 each program's loaded modules are listed after the figures.
 #   WIN-BUILD-DIR (build-win32) is a configured cross build: the script turns its benchmark option on
 #   and builds the three executables. With a built LINUX-BUILD-DIR, bench/footprint.sh runs after,
 #   for the Linux figures next to these.
@@ -43,7 +44,7 @@ if [[ -z ${LW_FOOTPRINT_INSIDE:-} ]]; then
     for i in 0 1 2 3; do
         lw_veth "$ns" fp$i "$ns" 203.0.113.$((i * 4 + 1))/30
     done
-    LW_FOOTPRINT_INSIDE=1 lw_xvfb -t $((seconds + 120)) "$ns" "$0" "$(cd "$build" && pwd)" \
+    LW_FOOTPRINT_INSIDE=1 LW_FOOTPRINT_MODULES=${LW_FOOTPRINT_MODULES:-} lw_xvfb -t $((seconds + 120)) "$ns" "$0" "$(cd "$build" && pwd)" \
         "$seconds" "$wine" "$site" "$work" || exit 1
     if [[ -n $linux ]]; then
         echo "Linux build ($linux), bench/footprint.sh:"
@@ -82,3 +83,6 @@ sleep "$seconds"
                 ws["linewarden.exe"] / ws["minimal_win32.exe"]
         }
     }'
+if [[ -n ${LW_FOOTPRINT_MODULES:-} ]]; then
+    "$wine" "$work/memprobe_win32.exe" -m linewarden.exe minimal_win32.exe | tr -d '\r'
+fi

@@ -9,23 +9,22 @@
 #include "runtime/win32/WinText.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 #include <windows.h>
-
-// clang-format off
-#include <shellapi.h>
-// clang-format on
 
 namespace {
 
 // --help, --version and a wrong option are answered before any window. A program of the GUI
 // subsystem has no console of its own: its output goes where it was redirected, else to the
 // console of whoever started it.
+// The arguments come split by the C runtime (wide entry point), not by the shell's splitter:
+// that one would load the shell library and its dependencies into every run for a few options.
 std::optional<int> answerCommandLine() {
-    int count = 0;
-    LPWSTR* wideArgs = CommandLineToArgvW(GetCommandLineW(), &count);
+    const int count = __argc;
+    wchar_t** wideArgs = __wargv;
     if (wideArgs == nullptr) {
         return std::nullopt;
     }
@@ -33,7 +32,6 @@ std::optional<int> answerCommandLine() {
     for (int i = 0; i < count; ++i) {
         args.push_back(lw::win32::narrow(wideArgs[i]));
     }
-    LocalFree(wideArgs);
     std::vector<char*> argv;
     for (std::string& arg : args) {
         argv.push_back(arg.data());
@@ -49,8 +47,8 @@ std::optional<int> answerCommandLine() {
 
 } // namespace
 
-int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*commandLine*/,
-                   int /*show*/) {
+int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPWSTR /*commandLine*/,
+                    int /*show*/) {
     if (const auto status = answerCommandLine()) {
         return *status;
     }

@@ -40,8 +40,21 @@ void Win32ProgramLauncher::openUrl(const std::string& url) {
     if (!isWebAddress(url)) {
         throw LaunchError("not a web address: " + url);
     }
+    // The shell library and what it brings along cost every run memory, and only the launcher's
+    // button needs them: they are loaded on its first press and stay for the next ones.
+    static const auto shellExecute = []() -> decltype(&ShellExecuteW) {
+        const HMODULE shell = LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        if (shell == nullptr) {
+            return nullptr;
+        }
+        return reinterpret_cast<decltype(&ShellExecuteW)>(
+            reinterpret_cast<void (*)()>(GetProcAddress(shell, "ShellExecuteW")));
+    }();
+    if (shellExecute == nullptr) {
+        throw LaunchError("no program could open " + url);
+    }
     const auto result = reinterpret_cast<INT_PTR>(
-        ShellExecuteW(nullptr, L"open", wide(url).c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED));
+        shellExecute(nullptr, L"open", wide(url).c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED));
     // Values up to 32 are the shell's errors.
     if (result <= 32) {
         throw LaunchError("no program could open " + url);
