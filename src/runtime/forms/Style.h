@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -45,5 +46,13 @@ struct TwipsRect {
     int left = 0, top = 0, width = 0, height = 0;
     bool operator==(const TwipsRect&) const = default;
 };
+
+// Twips to pixels and back at a density in pixels per inch, rounded to the nearest.
+inline int twipsToPixels(int twips, int dpi) {
+    return static_cast<int>(std::lround(static_cast<double>(twips) * dpi / 1440.0));
+}
+inline int pixelsToTwips(int pixels, int dpi) {
+    return static_cast<int>(std::lround(static_cast<double>(pixels) * 1440.0 / dpi));
+}
 
 } // namespace lw::forms

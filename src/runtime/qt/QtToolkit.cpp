@@ -1,12 +1,12 @@
 #include "runtime/qt/QtToolkit.h"
 
+#include "runtime/forms/Style.h"
 #include "runtime/qt/QtFormPeer.h"
 #include "runtime/qt/QtTimerPeer.h"
 
 #include <QApplication>
 #include <QScreen>
 #include <QtGlobal>
-#include <cmath>
 #include <stdexcept>
 
 namespace lw::qt {
@@ -44,11 +44,11 @@ int QtToolkit::logicalDpi() const {
 }
 
 int QtToolkit::toPixels(int twips) const {
-    return static_cast<int>(std::lround(static_cast<double>(twips) * logicalDpi() / 1440.0));
+    return forms::twipsToPixels(twips, logicalDpi());
 }
 
 int QtToolkit::toTwips(int pixels) const {
-    return static_cast<int>(std::lround(static_cast<double>(pixels) * 1440.0 / logicalDpi()));
+    return forms::pixelsToTwips(pixels, logicalDpi());
 }
 
 void QtToolkit::guarded(const std::function<void()>& handler) const {

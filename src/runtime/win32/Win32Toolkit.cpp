@@ -1,12 +1,12 @@
 #include "runtime/win32/Win32Toolkit.h"
 
+#include "runtime/forms/Style.h"
 #include "runtime/forms/Timer.h"
 #include "runtime/win32/FormWindow.h"
 #include "runtime/win32/Win32FormPeer.h"
 #include "runtime/win32/Win32TimerPeer.h"
 #include "runtime/win32/WinText.h"
 
-#include <cmath>
 #include <commctrl.h>
 #include <objbase.h>
 #include <stdexcept>
@@ -104,11 +104,11 @@ int Win32Toolkit::logicalDpi() const {
 }
 
 int Win32Toolkit::toPixels(int twips, UINT dpi) {
-    return static_cast<int>(std::lround(static_cast<double>(twips) * dpi / 1440.0));
+    return forms::twipsToPixels(twips, static_cast<int>(dpi));
 }
 
 int Win32Toolkit::toTwips(int pixels, UINT dpi) {
-    return static_cast<int>(std::lround(static_cast<double>(pixels) * 1440.0 / dpi));
+    return forms::pixelsToTwips(pixels, static_cast<int>(dpi));
 }
 
 void Win32Toolkit::guarded(const std::function<void()>& handler) const {
