@@ -243,6 +243,7 @@ void frmMenu::tmrWatch_Timer() {
     // Sampling windows notice changes themselves; with none (no adapter had a usable address, or
     // the shown windows were closed) nobody would, and a late address would never get a window.
     if (!anyMonitorSamples() || onlyGainedAddresses(now)) {
+        trace("lw.launcher", "the watch has the set rebuilt: the adapters changed");
         ReloadMe();
     }
 }
