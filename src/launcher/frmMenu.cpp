@@ -227,8 +227,15 @@ void frmMenu::tmrWatch_Timer() {
     if (!count) {
         return;
     }
-    // A link the interface table does not list has no record for a window to show yet.
-    const IfTable interfaces = context_.ipHelper.readInterfaceTable();
+    // A link the interface table does not list has no record for a window to show yet. A read
+    // that fails, or a backend that throws, is tried again on the next tick.
+    IfTable interfaces;
+    try {
+        interfaces = context_.ipHelper.readInterfaceTable();
+    } catch (const std::exception& failure) {
+        trace("lw.launcher", std::string("interface table read threw: ") + failure.what());
+        return;
+    }
     if (interfaces.status != IpHelperStatus::Ok) {
         return;
     }
