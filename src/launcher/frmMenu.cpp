@@ -37,6 +37,11 @@ std::vector<frmMenu::WatchedAdaptor> adaptorsOf(clsAdaptors& table, std::int16_t
     return adaptors;
 }
 
+bool listsLink(const IfTable& interfaces, std::int32_t interfaceIndex) {
+    return std::ranges::find(interfaces.rows, static_cast<std::uint32_t>(interfaceIndex),
+                             &IfRow::dwIndex) != interfaces.rows.end();
+}
+
 } // namespace
 
 frmMenu::frmMenu(MonitorContext& context, ProgramLauncher& programs)
@@ -151,6 +156,32 @@ void frmMenu::CreateMonitors() {
             return;
         }
     }
+    markLinksWithoutRecord();
+}
+
+void frmMenu::markLinksWithoutRecord() {
+    // A link whose address came between a window's two reads is in its address table but not
+    // yet in its interface table: the window has no record and shows nothing. The watch is to
+    // count that link as without a window, so that once both tables have it the set is built
+    // again; nothing else would notice, since neither the count nor the links change.
+    const MonitorSlots& windows = context_.module.MonitorWindows;
+    for (int i = 1; i <= windows.lastSlot(); ++i) {
+        const auto& window = windows[i];
+        const clsIPStatistics* statistics = window ? window->Test1() : nullptr;
+        if (statistics == nullptr || statistics->InterfaceIndex() != 0) {
+            continue;
+        }
+        const auto& links = statistics->AdaptorInterfaces();
+        if (static_cast<std::size_t>(i) > links.size()) {
+            continue;
+        }
+        const auto link = static_cast<std::int32_t>(links[static_cast<std::size_t>(i) - 1]);
+        for (WatchedAdaptor& adaptor : builtFor_) {
+            if (adaptor.interfaceIndex == link) {
+                adaptor.shown = false;
+            }
+        }
+    }
 }
 
 void frmMenu::unloadMonitors() {
@@ -196,14 +227,30 @@ void frmMenu::tmrWatch_Timer() {
     if (!count) {
         return;
     }
+    // A link the interface table does not list has no record for a window to show yet. A read
+    // that fails, or a backend that throws, is tried again on the next tick.
+    IfTable interfaces;
+    try {
+        interfaces = context_.ipHelper.readInterfaceTable();
+    } catch (const std::exception& failure) {
+        trace("lw.launcher", std::string("interface table read threw: ") + failure.what());
+        return;
+    }
+    if (interfaces.status != IpHelperStatus::Ok) {
+        return;
+    }
     // Only a change rebuilds: a window the user closed stays closed while the adapters stay.
-    const std::vector<WatchedAdaptor> now = adaptorsOf(*watchTable_, *count);
+    std::vector<WatchedAdaptor> now = adaptorsOf(*watchTable_, *count);
+    for (WatchedAdaptor& adaptor : now) {
+        adaptor.shown = adaptor.shown && listsLink(interfaces, adaptor.interfaceIndex);
+    }
     if (now == builtFor_) {
         return;
     }
     // Sampling windows notice changes themselves; with none (no adapter had a usable address, or
     // the shown windows were closed) nobody would, and a late address would never get a window.
     if (!anyMonitorSamples() || onlyGainedAddresses(now)) {
+        trace("lw.launcher", "the watch has the set rebuilt: the adapters changed");
         ReloadMe();
     }
 }

@@ -51,6 +51,7 @@ protected:
 
 private:
     void CreateMonitors();
+    void markLinksWithoutRecord();
     void unloadMonitors();
     bool anyMonitorSamples() const;
     bool onlyGainedAddresses(const std::vector<WatchedAdaptor>& now) const;

@@ -272,10 +272,12 @@ void frmMain::Test1_AdaptorError(std::int16_t ErrorDiscription) {
     }
     unload();
     context_.runtime.DoEvents();
-    reloadSet();
+    reloadSet("its adapter number lies above the adapter count");
 }
 
-void frmMain::reloadSet() {
+void frmMain::reloadSet(std::string_view why) {
+    trace("lw.monitor", "window of adapter " + decimalText(MyAdaptor_) +
+                            " has the set rebuilt: " + std::string(why));
     if (const auto launcher = context_.launcher.lock()) {
         launcher->ReloadMe();
     }
@@ -352,7 +354,7 @@ void frmMain::sample() {
     // fresh figures are not this adapter's: rebuild before anything is written.
     const std::uint32_t interfaceNow = Test1_->InterfaceIndex();
     if (interfaceNow == 0 || (InterfaceAtLoad_ != 0 && interfaceNow != InterfaceAtLoad_)) {
-        handOverAdaptorRise();
+        handOverAdaptorRise("its link went or its number now means another link");
         return;
     }
 
@@ -369,7 +371,8 @@ void frmMain::sample() {
     riseTicks_ = adaptorsRoseNow ? riseTicks_ + 1 : 0;
     const bool idle =
         Test1_->BytesRecieved() == receivedBefore && Test1_->BytesSends() == sentBefore;
-    if (adaptorsRose && (idle || riseWaitedOut) && !handOverAdaptorRise()) {
+    if (adaptorsRose && (idle || riseWaitedOut) &&
+        !handOverAdaptorRise("the adapters rose or were replaced")) {
         return;
     }
 
@@ -400,7 +403,7 @@ void frmMain::sample() {
     lblUnkProtocols.setCaption(decimalText(Test1_->UnknowProtocolsRvc()));
 }
 
-bool frmMain::handOverAdaptorRise() {
+bool frmMain::handOverAdaptorRise(std::string_view why) {
     if (!letEventsRun()) {
         return false;
     }
@@ -409,7 +412,7 @@ bool frmMain::handOverAdaptorRise() {
     if (!letEventsRun()) {
         return false;
     }
-    reloadSet();
+    reloadSet(why);
     return isLoaded();
 }
 
@@ -435,7 +438,7 @@ bool frmMain::handOverAdaptorFall() {
     // The set no longer matches the adapters: build it again and keep the launcher, which the
     // program cannot do without. The replacement would only double a window of the new set.
     successor->unload();
-    reloadSet();
+    reloadSet("the adapters fell");
     return isLoaded();
 }
 

@@ -72,7 +72,7 @@ private:
     void StartCounting();
     std::array<forms::Control*, 8> displayControls();
     void sample();
-    bool handOverAdaptorRise();
+    bool handOverAdaptorRise(std::string_view why);
     bool handOverAdaptorFall();
     void showDirection(forms::Label& label, std::int64_t fresh,
                        std::optional<std::int64_t> previous);
@@ -80,7 +80,8 @@ private:
                        std::int64_t previousSent);
     // Seconds since the last sample (or the load), rounded, 0 to 32,767.
     std::int16_t elapsedSeconds() const;
-    void reloadSet();
+    // Asks the launcher to build the set again; the trace says which window asked and why.
+    void reloadSet(std::string_view why);
     // Lets pending events of every window run; true when this window is still loaded after them.
     bool letEventsRun();
     // The counters of the previous sample, kept in the total labels' tags; nullopt while empty.

@@ -18,6 +18,14 @@ struct TopLevel {
     std::string title;
 };
 
+// Windows come and go while we look: a program rebuilding its windows destroys some between our
+// listing the root's children and asking about each. Xlib's default handler would end this
+// process for that, and a script would read a short or empty list; a window that is gone is
+// simply not listed.
+int ignoreVanishedWindow(Display*, XErrorEvent*) {
+    return 0;
+}
+
 std::string titleOf(Display* dpy, Window w) {
     Atom netWmName = XInternAtom(dpy, "_NET_WM_NAME", False);
     Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
@@ -83,10 +91,12 @@ bool titled(const std::vector<TopLevel>& windows, const std::string& prefix) {
 void list(Display* dpy, const std::vector<TopLevel>& windows) {
     for (const auto& w : windows) {
         XWindowAttributes a{};
-        XGetWindowAttributes(dpy, w.id, &a);
         int x = 0, y = 0;
         Window child = 0;
-        XTranslateCoordinates(dpy, w.id, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
+        if (!XGetWindowAttributes(dpy, w.id, &a) ||
+            !XTranslateCoordinates(dpy, w.id, DefaultRootWindow(dpy), 0, 0, &x, &y, &child)) {
+            continue; // gone since it was collected
+        }
         std::printf("0x%lx %d %d %d %d %s\n", w.id, x, y, a.width, a.height, w.title.c_str());
     }
 }
@@ -126,6 +136,7 @@ int waitFor(const std::vector<std::string>& prefixes) {
 } // namespace
 
 int main(int argc, char** argv) {
+    XSetErrorHandler(ignoreVanishedWindow);
     const std::string mode = argc >= 2 ? argv[1] : "";
     if (mode == "wait") {
         return waitFor(std::vector<std::string>(argv + 2, argv + argc));

@@ -221,5 +221,34 @@ TEST_F(FollowAdaptorsTest, LinkComingDuringTheBuildGetsAWindow) {
     EXPECT_EQ(d->shownWindows(), 3);
 }
 
+// A link whose address is listed while the interface table does not have it yet (it came between
+// a window's two reads) gets a window without a record, which shows nothing. Once the link is in
+// both tables it must get its window, although neither its count nor its address changes; while
+// it is not, the set is left alone rather than rebuilt every second.
+TEST_F(FollowAdaptorsTest, LinkMissingFromTheInterfaceTableAtTheBuildGetsAWindowLater) {
+    for (const bool linkListedLater : {true, false}) {
+        SCOPED_TRACE(linkListedLater ? "listed later" : "never listed");
+        const auto d = desk();
+        d->start({link(2)});
+        d->bed.setAdaptors({link(2), link(3)});
+        d->bed.ip.setInterfaces({fakes::ethernetRow(2, 100, 100)});
+        d->menu->ReloadMe();
+        ASSERT_EQ(d->shownWindows(), 1);
+        const auto built = d->loadedWindows();
+
+        if (linkListedLater) {
+            d->bed.setAdaptors({link(2), link(3)});
+        }
+        for (int s = 0; s < 3; ++s) {
+            d->second();
+        }
+        if (linkListedLater) {
+            EXPECT_EQ(d->shownWindows(), 2);
+        } else {
+            EXPECT_EQ(d->loadedWindows(), built);
+        }
+    }
+}
+
 } // namespace
 } // namespace lw

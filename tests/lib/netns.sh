@@ -24,7 +24,8 @@
 #   lw_wine_prefix WINE64 WINESERVER DIR
 #                               a fresh Wine prefix in DIR (exported as WINEPREFIX, with
 #                               WINEDEBUG and WINEDLLOVERRIDES), its server started in the current
-#                               namespace, booted, with Wine's fonts; server and DIR go at the end
+#                               namespace, booted, with Wine's fonts, managing its windows itself
+#                               (no window manager runs); server and DIR go at the end
 #
 # Inner scripts run under lw_xvfb may source this file again through $LW_NETNS_LIB.
 
@@ -195,4 +196,9 @@ lw_wine_prefix() {
     # Debian's Wine leaves the prefix's font folder empty: captions would fall back to other
     # faces and the caption buttons' glyphs to letters.
     cp /usr/share/wine/fonts/* "$dir/drive_c/windows/Fonts/" 2>/dev/null || true
+    # No window manager runs on the tests' X servers: Wine is to manage the windows itself rather
+    # than wait for one (up to two seconds for every window it takes down, so a rebuilt set or a
+    # program ending would take seconds per window).
+    "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
+        >/dev/null 2>&1 </dev/null || return 1
 }

@@ -14,6 +14,10 @@ source "$(dirname "$0")/../lib/netns.sh"
 
 fail() {
     echo "FAIL: $*"
+    # The program's trace says which window had the set rebuilt and why.
+    if [[ -s ${trace:-} ]]; then
+        sed 's/^/  trace: /' "$trace"
+    fi
     exit 1
 }
 
@@ -44,7 +48,8 @@ monitors() { "$xwin" list | cut -d' ' -f6- | grep -v "^$title" | sort; }
 caption_re() { echo "^${1//./\\.} Ethernet Operational [01][0-9]:[0-5][0-9]:[0-5][0-9] (AM|PM)$"; }
 
 # A US English user, so the caption's time reads the same on every machine.
-LANG=en_US.UTF-8 "$wine" "$program" &
+trace=$WINEPREFIX/trace.log
+LINEWARDEN_TRACE=1 LANG=en_US.UTF-8 "$wine" "$program" 2>"$trace" &
 app=$!
 lw_on_exit "kill $app"
 windows=$("$xwin" wait "$title" "192.0.2.1 " "198.51.100.1 " 2>&1) || {
@@ -111,9 +116,9 @@ echo "after a link came:"
 [[ $(monitors | wc -l) == 3 ]] || fail "expected three monitor windows, have: $(monitors)"
 titled "203.0.113.1 " | grep -Eq "$(caption_re 203.0.113.1)" || fail "the new window's caption"
 
-# Without a window manager Wine waits 2 s per window it takes down for a state change that only a
-# window manager makes, so the program ends some seconds after its launcher closed.
-lw_close_and_wait -t 40 "$xwin" "$title" "$app"
+# Wine manages the windows itself (the prefix says so, as no window manager runs), so taking them
+# down costs no waiting; the bound leaves room for a loaded machine.
+lw_close_and_wait -t 20 "$xwin" "$title" "$app"
 rc=$?
 ((rc == 0)) || fail "the program did not end with status 0 after its launcher closed (status $rc)"
 echo "PASS"
