@@ -69,17 +69,17 @@ void paintPicture(HWND hwnd) {
 
 // The desktop's message font at 8.25 pt, and a bold fixed-pitch one at 6 pt (96 DPI).
 HFONT makeFont(bool fixed, bool bold) {
-    LOGFONTW spec{};
+    LOGFONTW logFont{};
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     if (!fixed && SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-        lstrcpynW(spec.lfFaceName, metrics.lfMessageFont.lfFaceName, LF_FACESIZE);
+        lstrcpynW(logFont.lfFaceName, metrics.lfMessageFont.lfFaceName, LF_FACESIZE);
     }
-    spec.lfHeight = fixed ? -8 : -11;
-    spec.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-    spec.lfCharSet = DEFAULT_CHARSET;
-    spec.lfPitchAndFamily = fixed ? (FIXED_PITCH | FF_MODERN) : (DEFAULT_PITCH | FF_SWISS);
-    return CreateFontIndirectW(&spec);
+    logFont.lfHeight = fixed ? -8 : -11;
+    logFont.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    logFont.lfCharSet = DEFAULT_CHARSET;
+    logFont.lfPitchAndFamily = fixed ? (FIXED_PITCH | FF_MODERN) : (DEFAULT_PITCH | FF_SWISS);
+    return CreateFontIndirectW(&logFont);
 }
 
 void setFont(HWND control, HFONT font) {

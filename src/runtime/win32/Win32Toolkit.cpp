@@ -16,16 +16,16 @@ namespace lw::win32 {
 namespace {
 
 void registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, UINT style = 0) {
-    WNDCLASSEXW spec{};
-    spec.cbSize = sizeof spec;
-    spec.style = style;
-    spec.lpfnWndProc = proc;
-    spec.hInstance = instance;
-    spec.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    spec.lpszClassName = name;
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = style;
+    windowClass.lpfnWndProc = proc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.lpszClassName = name;
     // The program's icon (resource 1) in the caption bar and the task switcher.
-    spec.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    if (RegisterClassExW(&spec) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
         throw std::runtime_error("cannot register a window class");
     }
 }
