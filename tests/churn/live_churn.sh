@@ -2,8 +2,12 @@
 # The real program under interface churn: under Xvfb inside a network namespace of its own, with
 # continuous ping traffic on one link, veth links with addresses are added and deleted every 0.5 s.
 # After the churn the program is alive, its visible monitor windows equal the addressed links within
-# 8 s (a rise waits out up to five busy ticks of the traffic link's window), its resident memory
+# 8 s (a rise waits out up to five busy ticks of the traffic link's window), the memory it holds
 # grew by at most 1 MB against a baseline taken after a warm-up, and SIGTERM ends it with status 0.
+# The memory it holds is the resident memory a leak can grow: its heap (RssAnon) and the shared
+# memory of its windows' backing stores (RssShmem), each reading the least of three taken a second
+# apart at rest, so that a backing store still on its way out is not counted. The pages of the
+# libraries it maps (RssFile) grow as code runs for the first time and are reported only.
 # Usage: live_churn.sh LINEWARDEN XWIN SITE-HOST SECONDS [--no-rss]
 #   --no-rss: skip the memory bound (a sanitizer's quarantine grows by design)
 set -uo pipefail
@@ -69,8 +73,19 @@ removeChurnLinks() {
 addressedLinks() {
     ip -n "$ns" -4 -o addr show | awk '{print $4}' | cut -d/ -f1 | grep -v '^127\.' | sort
 }
-rssKb() {
-    awk '/^VmRSS:/ {print $2}' "/proc/$(cat "$work/pid")/status"
+rssKb() { # [FIELD...]: the sum of these fields of the program's status, VmRSS by default
+    local fields
+    fields=$(IFS='|'; echo "${*:-VmRSS}")
+    awk -v f="^($fields):" '$0 ~ f {kb += $2} END {print kb}' "/proc/$(cat "$work/pid")/status"
+}
+heldKb() { # the least of three readings of heap and backing stores, a second apart
+    local least= kb
+    for _ in 1 2 3; do
+        kb=$(rssKb RssAnon RssShmem)
+        if [[ -z $least ]] || ((kb < least)); then least=$kb; fi
+        sleep 1
+    done
+    echo "$least"
 }
 
 # Inside the namespace and the X server: start the program, report its pid, then answer the outer
@@ -146,8 +161,9 @@ windowsMatch 15 || fail "windows for the largest set differ from the links: $(ca
 churn $((seconds / 4 + 10))
 removeChurnLinks
 windowsMatch 15 || fail "windows after the warm-up differ from the links: $(cat "$work/answer")"
-sleep 1
-baseline=$(rssKb)
+baseline=$(heldKb)
+baselineRss=$(rssKb)
+baselineFile=$(rssKb RssFile)
 
 churn "$seconds"
 kill -0 "$(cat "$work/pid")" 2>/dev/null || fail "the program died during the churn"
@@ -155,8 +171,9 @@ echo "links now: $(addressedLinks | tr '\n' ' ')"
 windowsMatch 8 || fail "windows 8 s after the churn differ from the links: $(cat "$work/answer")"
 removeChurnLinks
 windowsMatch 15 || fail "windows differ from the links once the churn links are gone: $(cat "$work/answer")"
-sleep 1
-final=$(rssKb)
+final=$(heldKb)
+finalRss=$(rssKb)
+finalFile=$(rssKb RssFile)
 growth=$((final - baseline))
 
 touch "$work/end"
@@ -164,10 +181,12 @@ wait "$xvfb"
 status=$(cat "$work/status" 2>/dev/null)
 
 echo "churn: ${seconds} s, $added links added, $deleted deleted (warm-up included)"
-echo "rss: baseline ${baseline} kB, final ${final} kB, growth ${growth} kB"
+echo "held (heap and backing stores): baseline ${baseline} kB, final ${final} kB, growth ${growth} kB"
+echo "rss: baseline ${baselineRss} kB, final ${finalRss} kB, growth $((finalRss - baselineRss)) kB" \
+    "(library pages $((finalFile - baselineFile)) kB of it)"
 echo "rss every 10 s during the churn (kB):${trace}"
 [[ $status == 0 ]] || fail "the program did not end with status 0 on SIGTERM (status '${status}')"
 if ((checkRss && growth > 1024)); then
-    fail "resident memory grew by ${growth} kB, more than 1 MB"
+    fail "the memory it holds grew by ${growth} kB, more than 1 MB"
 fi
 echo "PASS"
