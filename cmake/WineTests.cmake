@@ -13,10 +13,10 @@ set(LINEWARDEN_WINE_SCRIPTS "${PROJECT_SOURCE_DIR}/tests/adapters/windows")
 # One Wine prefix for every test that does not need a namespace of its own, its server started
 # once before them and stopped after them: a fresh Wine costs seconds, a started one a fraction.
 add_test(NAME wine:prefix-start
-    COMMAND sh ${LINEWARDEN_WINE_SCRIPTS}/wine-prefix.sh start
+    COMMAND bash ${LINEWARDEN_WINE_SCRIPTS}/wine-prefix.sh start
         ${CMAKE_CROSSCOMPILING_EMULATOR} ${LINEWARDEN_WINESERVER} ${LINEWARDEN_WINE_PREFIX})
 add_test(NAME wine:prefix-stop
-    COMMAND sh ${LINEWARDEN_WINE_SCRIPTS}/wine-prefix.sh stop
+    COMMAND bash ${LINEWARDEN_WINE_SCRIPTS}/wine-prefix.sh stop
         ${CMAKE_CROSSCOMPILING_EMULATOR} ${LINEWARDEN_WINESERVER} ${LINEWARDEN_WINE_PREFIX})
 set_tests_properties(wine:prefix-start PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 120)
 set_tests_properties(wine:prefix-stop PROPERTIES FIXTURES_CLEANUP wine_prefix TIMEOUT 60)

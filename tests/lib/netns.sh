@@ -24,8 +24,9 @@
 #   lw_wine_prefix WINE64 WINESERVER DIR
 #                               a fresh Wine prefix in DIR (exported as WINEPREFIX, with
 #                               WINEDEBUG and WINEDLLOVERRIDES), its server started in the current
-#                               namespace, booted, with Wine's fonts, managing its windows itself
-#                               (no window manager runs); server and DIR go at the end
+#                               namespace, then lw_wine_boot; server and DIR go at the end
+#   lw_wine_boot WINE64         boot $WINEPREFIX, whose server runs, give it Wine's fonts and have
+#                               Wine manage its windows itself (no window manager runs)
 #
 # Inner scripts run under lw_xvfb may source this file again through $LW_NETNS_LIB.
 
@@ -189,13 +190,18 @@ lw_wine_prefix() {
     # stopping it ends every Wine process of the prefix. It outlives this call (-p: until killed).
     lw_on_exit "'$wineserver' -k; '$wineserver' -w"
     "$wineserver" -p >/dev/null 2>&1 </dev/null || return 1
-    "$wine" wineboot >"$dir/wineboot.log" 2>&1 </dev/null || {
-        cat "$dir/wineboot.log" >&2
+    lw_wine_boot "$wine"
+}
+
+lw_wine_boot() {
+    local wine=$1
+    "$wine" wineboot >"$WINEPREFIX/wineboot.log" 2>&1 </dev/null || {
+        cat "$WINEPREFIX/wineboot.log" >&2
         return 1
     }
     # Debian's Wine leaves the prefix's font folder empty: captions would fall back to other
     # faces and the caption buttons' glyphs to letters.
-    cp /usr/share/wine/fonts/* "$dir/drive_c/windows/Fonts/" 2>/dev/null || true
+    cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
     # No window manager runs on the tests' X servers: Wine is to manage the windows itself rather
     # than wait for one (up to two seconds for every window it takes down, so a rebuilt set or a
     # program ending would take seconds per window).

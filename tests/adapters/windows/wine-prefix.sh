@@ -1,12 +1,16 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Starts or stops the Wine prefix that the cross build's tests share, with an X server of its own
-# for the tests that show windows.
+# for the tests that show windows. Unlike the prefixes of tests/lib/netns.sh, this one outlives
+# the script: CTest starts it before the Wine tests and stops it after them.
 # Usage: wine-prefix.sh start|stop WINE64 WINESERVER PREFIX
 set -eu
+source "$(dirname "$0")/../../lib/netns.sh"
 action=$1 wine=$2 wineserver=$3
 WINEPREFIX=$4
 WINEDEBUG=-all
-export WINEPREFIX WINEDEBUG
+# No Mono or Gecko, whose installers would ask, and no menu entries outside the prefix.
+WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
+export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 unset DISPLAY WAYLAND_DISPLAY
 
 # Ends the X server this script started for the prefix, by its process id.
@@ -47,19 +51,7 @@ start)
     # The server and the services wineboot starts outlive this script: none of them may hold
     # CTest's output pipe, or the test would not end until they do.
     "$wineserver" -p >/dev/null 2>&1 </dev/null
-    # No Mono or Gecko: nothing here needs them, and their installers would ask.
-    if ! WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot >"$WINEPREFIX/wineboot.log" 2>&1 \
-        </dev/null; then
-        cat "$WINEPREFIX/wineboot.log" >&2
-        exit 1
-    fi
-    # Debian's Wine leaves the prefix without fonts: captions would fall back to whatever
-    # the system has, and the caption bar's symbols would show as letters.
-    cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
-    # No window manager runs on the tests' X server: Wine is not to wait for one (up to two
-    # seconds each time a window hides) but to manage the windows itself.
-    "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
-        >/dev/null 2>&1 </dev/null
+    lw_wine_boot "$wine"
     ;;
 stop)
     "$wineserver" -k 2>/dev/null || true
