@@ -341,7 +341,7 @@ void frmMain::sample() {
     const auto countBefore = static_cast<std::int16_t>(Test1_->Found_Adaptors());
     const std::int64_t receivedBefore = Test1_->BytesRecieved();
     const std::int64_t sentBefore = Test1_->BytesSends();
-    const bool sameAdaptorsBefore = Test1_->AdaptorInterfaces() == AdaptorInterfacesAtLoad_;
+    const bool adaptorsRose = adaptorsAboveLoad(); // as the previous refresh found them
 
     Test1_->setChoose_Adaptor(MyAdaptor_);
     if (!isLoaded()) {
@@ -361,14 +361,8 @@ void frmMain::sample() {
     // A rise, or adapters replaced while their count stayed, is handed over on an idle tick, so
     // traffic is not cut short; but once this tick's refresh has shown it on a few ticks in a
     // row, the next tick hands it over, busy or not.
-    const bool adaptorsRose =
-        countBefore > AdaptorsAtLoad_ || (countBefore == AdaptorsAtLoad_ && !sameAdaptorsBefore);
-    const auto countNow = static_cast<std::int16_t>(Test1_->Found_Adaptors());
-    const bool adaptorsRoseNow =
-        countNow > AdaptorsAtLoad_ ||
-        (countNow == AdaptorsAtLoad_ && Test1_->AdaptorInterfaces() != AdaptorInterfacesAtLoad_);
     const bool riseWaitedOut = adaptorsRose && riseTicks_ >= kRiseWaitTicks;
-    riseTicks_ = adaptorsRoseNow ? riseTicks_ + 1 : 0;
+    riseTicks_ = adaptorsAboveLoad() ? riseTicks_ + 1 : 0;
     const bool idle =
         Test1_->BytesRecieved() == receivedBefore && Test1_->BytesSends() == sentBefore;
     if (adaptorsRose && (idle || riseWaitedOut) &&
@@ -401,6 +395,13 @@ void frmMain::sample() {
     lblErrRCV.setCaption(decimalText(Test1_->ErrorPacketsRcv()));
     lblErrSND.setCaption(decimalText(Test1_->ErrorPacketsSnd()));
     lblUnkProtocols.setCaption(decimalText(Test1_->UnknowProtocolsRvc()));
+}
+
+bool frmMain::adaptorsAboveLoad() const {
+    // More adapters than at load, or as many but on other links.
+    const auto count = static_cast<std::int16_t>(Test1_->Found_Adaptors());
+    return count > AdaptorsAtLoad_ ||
+           (count == AdaptorsAtLoad_ && Test1_->AdaptorInterfaces() != AdaptorInterfacesAtLoad_);
 }
 
 bool frmMain::handOverAdaptorRise(std::string_view why) {

@@ -72,6 +72,7 @@ private:
     void StartCounting();
     std::array<forms::Control*, 8> displayControls();
     void sample();
+    bool adaptorsAboveLoad() const;
     bool handOverAdaptorRise(std::string_view why);
     bool handOverAdaptorFall();
     void showDirection(forms::Label& label, std::int64_t fresh,
