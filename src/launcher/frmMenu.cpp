@@ -93,14 +93,28 @@ std::string frmMenu::infoPageUrl() {
 
 void frmMenu::Command1_Click() {
     Text1.SetFocus();
+    // The desktop's opener may find no browser only after it started: it says so later.
+    programs_.onLateFailure([weak = weak_from_this()](const std::string& why) {
+        const auto self = std::dynamic_pointer_cast<frmMenu>(weak.lock());
+        trace("lw.launcher", "the information page did not open: " + why);
+        if (self && self->isLoaded()) {
+            self->explainFailedLaunch();
+        }
+    });
     try {
         programs_.openUrl(infoPageUrl());
-    } catch (const LaunchError&) {
-        context_.messages.show("Internet Explorer does not seem to be installed on your PC!\r\n"
-                               "\r\nPlease use your browser to visit " +
-                                   siteHost(),
-                               MessageBoxService::OkOnly, "Make sure your visit our web site!");
+    } catch (const LaunchError& failure) {
+        trace("lw.launcher", std::string("the information page did not open: ") + failure.what());
+        explainFailedLaunch();
     }
+}
+
+void frmMenu::explainFailedLaunch() {
+    // Whatever browser the desktop has, or has not: the message names none.
+    context_.messages.show("No web browser could be started.\r\n\r\nPlease use your browser to "
+                           "visit " +
+                               siteHost(),
+                           MessageBoxService::OkOnly, "Make sure your visit our web site!");
 }
 
 void frmMenu::Form_Load() {
@@ -118,7 +132,7 @@ void frmMenu::Form_Load() {
 
 void frmMenu::CreateMonitors() {
     auto& module = context_.module;
-    const std::uint64_t build = ++builds_;
+    const BuildScope building(building_);
     std::int16_t last = 0;
     try {
         clsAdaptors adaptors(context_.ipHelper, context_.messages);
@@ -149,10 +163,8 @@ void frmMenu::CreateMonitors() {
             trace("lw.launcher",
                   "window " + decimalText(i) + " of the set did not load: " + failure.what());
         }
-        // A window's adapter error rebuilds the set while it loads. The new set is complete and
-        // owns the slots now: going on would make a second window for an adapter it shows. Nor
-        // does a launcher closed meanwhile get new windows.
-        if (builds_ != build || !isLoaded()) {
+        // A launcher closed meanwhile (a window's event pumps ran the close) gets no new windows.
+        if (!isLoaded()) {
             return;
         }
     }
@@ -167,6 +179,13 @@ void frmMenu::markLinksWithoutRecord() {
     const MonitorSlots& windows = context_.module.MonitorWindows;
     for (int i = 1; i <= windows.lastSlot(); ++i) {
         const auto& window = windows[i];
+        // A window that could not read the tables at all while it loaded is gone; its number is
+        // its place among the adapters the set was built for.
+        if (window && window->loadMissedTheTables() &&
+            static_cast<std::size_t>(i) <= builtFor_.size()) {
+            builtFor_[static_cast<std::size_t>(i) - 1].shown = false;
+            continue;
+        }
         const clsIPStatistics* statistics = window ? window->Test1() : nullptr;
         if (statistics == nullptr || statistics->InterfaceIndex() != 0) {
             continue;
@@ -197,12 +216,24 @@ void frmMenu::unloadMonitors() {
 }
 
 void frmMenu::ReloadMe() {
+    if (building_) {
+        // Asked from inside a build: a window's load found its number above the count, or an
+        // event pump in it ran a tick or the watch. Building again right here would nest one
+        // build in another, and tables that keep failing would nest them until the stack runs
+        // out. The watch builds the set again once this build has returned.
+        rebuildWanted_ = true;
+        trace("lw.launcher", "a rebuild asked for while the set is being built is left to the "
+                             "watch");
+        return;
+    }
+    rebuildWanted_ = false;
     unloadMonitors();
     context_.module.AdaptorCounter = 0;
     // A window's adapter error can ask for the rebuild after the user closed the launcher (its
     // event pumps run the close). Monitor windows have no close box: a set without the launcher
     // could never be closed.
     if (!isLoaded()) {
+        trace("lw.launcher", "a rebuild asked for after the launcher closed is passed over");
         return;
     }
     CreateMonitors();
@@ -225,7 +256,7 @@ void frmMenu::tmrWatch_Timer() {
     }
     const auto count = watchTable_->tryUpdateAdaptorCount();
     if (!count) {
-        return;
+        return; // the address table's trace says why
     }
     // A link the interface table does not list has no record for a window to show yet. A read
     // that fails, or a backend that throws, is tried again on the next tick.
@@ -237,6 +268,13 @@ void frmMenu::tmrWatch_Timer() {
         return;
     }
     if (interfaces.status != IpHelperStatus::Ok) {
+        trace("lw.launcher", "the watch passes over a failed interface table read: " +
+                                 std::string(statusName(interfaces.status)));
+        return;
+    }
+    if (rebuildWanted_) {
+        trace("lw.launcher", "the watch has the set rebuilt: asked for while it was being built");
+        ReloadMe();
         return;
     }
     // Only a change rebuilds: a window the user closed stays closed while the adapters stay.
