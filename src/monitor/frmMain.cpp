@@ -170,7 +170,8 @@ void frmMain::Form_Load() {
     }
 
     // An adapter number above the count raises AdaptorError in here; its handling unloads this
-    // window and rebuilds the set, and the runtime then fails this load.
+    // window and asks for the set to be built again (after the build, when one runs), and the
+    // runtime then fails this load.
     Test1_->setChoose_Adaptor(module.AdaptorCounter);
     if (!isLoaded()) {
         return;
