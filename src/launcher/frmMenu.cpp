@@ -179,13 +179,6 @@ void frmMenu::markLinksWithoutRecord() {
     const MonitorSlots& windows = context_.module.MonitorWindows;
     for (int i = 1; i <= windows.lastSlot(); ++i) {
         const auto& window = windows[i];
-        // A window that could not read the tables at all while it loaded is gone; its number is
-        // its place among the adapters the set was built for.
-        if (window && window->loadMissedTheTables() &&
-            static_cast<std::size_t>(i) <= builtFor_.size()) {
-            builtFor_[static_cast<std::size_t>(i) - 1].shown = false;
-            continue;
-        }
         const clsIPStatistics* statistics = window ? window->Test1() : nullptr;
         if (statistics == nullptr || statistics->InterfaceIndex() != 0) {
             continue;
@@ -251,6 +244,10 @@ bool frmMenu::anyMonitorSamples() const {
 }
 
 void frmMenu::tmrWatch_Timer() {
+    // An event pump inside a build can run the watch: it waits for the build to end.
+    if (building_) {
+        return;
+    }
     if (!watchTable_) {
         watchTable_ = std::make_unique<clsAdaptors>(context_.ipHelper, quietMessages);
     }
@@ -277,6 +274,9 @@ void frmMenu::tmrWatch_Timer() {
         ReloadMe();
         return;
     }
+    if (loadWindowsThatMissedTheTables()) {
+        return;
+    }
     // Only a change rebuilds: a window the user closed stays closed while the adapters stay.
     std::vector<WatchedAdaptor> now = adaptorsOf(*watchTable_, *count);
     for (WatchedAdaptor& adaptor : now) {
@@ -291,6 +291,40 @@ void frmMenu::tmrWatch_Timer() {
         trace("lw.launcher", "the watch has the set rebuilt: the adapters changed");
         ReloadMe();
     }
+}
+
+bool frmMenu::loadWindowsThatMissedTheTables() {
+    // Such a window took its number and place and went. Now that the tables read, a new window
+    // takes that same number and place in its slot; the rest of the set stays as it is. Numbers
+    // run with the slots here: a build whose numbers shifted (an adapter error) is rebuilt whole.
+    auto& module = context_.module;
+    const std::int32_t counter = module.AdaptorCounter;
+    bool loaded = false;
+    const BuildScope building(building_);
+    for (std::int16_t i = 1; i <= module.MonitorWindows.lastSlot() && isLoaded(); ++i) {
+        const auto missed = module.MonitorWindows[i];
+        if (!missed || missed->isLoaded() || !missed->loadMissedTheTables()) {
+            continue;
+        }
+        loaded = true;
+        module.AdaptorCounter = i - 1;
+        module.CascadeIndex = static_cast<std::int16_t>(i - 1);
+        auto window = std::make_shared<frmMain>(context_);
+        module.MonitorWindows[i] = window;
+        trace("lw.launcher", "the watch loads window " + decimalText(i) +
+                                 " again, whose load could not read the tables");
+        try {
+            window->load();
+        } catch (const std::exception& failure) {
+            trace("lw.launcher",
+                  "window " + decimalText(i) + " of the set did not load: " + failure.what());
+        }
+    }
+    module.AdaptorCounter = counter;
+    if (loaded && isLoaded()) {
+        markLinksWithoutRecord();
+    }
+    return loaded;
 }
 
 bool frmMenu::onlyGainedAddresses(const std::vector<WatchedAdaptor>& now) const {

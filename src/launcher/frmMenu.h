@@ -53,13 +53,14 @@ private:
     // Marks a build for as long as it runs, also when it ends in an exception.
     class BuildScope {
     public:
-        explicit BuildScope(bool& flag) : flag_(flag) { flag_ = true; }
-        ~BuildScope() { flag_ = false; }
+        explicit BuildScope(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+        ~BuildScope() { flag_ = was_; }
         BuildScope(const BuildScope&) = delete;
         BuildScope& operator=(const BuildScope&) = delete;
 
     private:
         bool& flag_;
+        bool was_;
     };
 
     void explainFailedLaunch();
@@ -67,6 +68,8 @@ private:
     void markLinksWithoutRecord();
     void unloadMonitors();
     bool anyMonitorSamples() const;
+    // True when there was such a window to load.
+    bool loadWindowsThatMissedTheTables();
     bool onlyGainedAddresses(const std::vector<WatchedAdaptor>& now) const;
 
     MonitorContext& context_;

@@ -314,8 +314,9 @@ TEST_F(frmMenuTest, RebuildAskedForWhileBuildingIsLeftToTheWatch) {
 }
 
 // The address table reads while the interface table keeps failing: each window's load finds no
-// reading. Nothing is rebuilt from inside the build, however long the failures last: the windows
-// stay unloaded in a complete set, and the watch builds it again once the table reads.
+// reading. Nothing is rebuilt from inside the build, however long the failures last: those
+// windows stay unloaded in a complete set, and once the table reads the watch loads them again
+// in their slots, leaving the others as they are.
 TEST_F(frmMenuTest, InterfaceTableThatKeepsFailingLeavesTheSetForTheWatch) {
     struct Case {
         int failedReads;
@@ -338,14 +339,20 @@ TEST_F(frmMenuTest, InterfaceTableThatKeepsFailingLeavesTheSetForTheWatch) {
         }
         EXPECT_EQ(loaded, c.loadedAtStart);
 
-        launcher->tmrWatch.fire(); // still failing, or read: the set is built again once it reads
+        const std::vector<std::shared_ptr<frmMain>> atStart{slots[1], slots[2], slots[3]};
+        launcher->tmrWatch.fire(); // still failing, or read: the windows load once it reads
         local.ip.failInterfaceReads(0);
         launcher->tmrWatch.fire();
         for (int i = 1; i <= 3; ++i) {
             ASSERT_NE(slots[i], nullptr);
             EXPECT_TRUE(slots[i]->isVisible()) << i;
             EXPECT_EQ(slots[i]->MyAdaptor(), i);
+            EXPECT_EQ(slots[i]->Top(), 1175 + 100 * (i - 1));
+            EXPECT_EQ(slots[i] == atStart[i - 1], c.loadedAtStart[i - 1]) << "window " << i;
         }
+        EXPECT_EQ(local.context.module.AdaptorCounter, 3);
+        launcher->tmrWatch.fire();
+        EXPECT_EQ(local.runtime.loadedForms(), 4);
         launcher->closeRequested();
         EXPECT_TRUE(local.runtime.ended());
     }
