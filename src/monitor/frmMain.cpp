@@ -19,10 +19,15 @@ using forms::SystemColor;
 using forms::TwipsRect;
 
 constexpr int kHistoryLength = 5;
-constexpr int kFiguresWidth = 2610;
-// The compact display shows the two total labels whole, with room for a window frame of a few
-// pixels.
-constexpr int kCompactWidth = 3180;
+// The two total labels start where "From" and "To" end and reach a little under the error
+// counts, whose figures are right-aligned: a total of a petabyte and an increase at 10 Gbit/s,
+// set apart, take 36 characters of the figures' font, 5 pixels each at 96 DPI where a desktop
+// rounds glyph advances to whole pixels.
+constexpr int kFiguresLeft = 435;
+constexpr int kFiguresWidth = 2700;
+// The compact display shows the two total labels whole, with room for a window frame of up to
+// 7 pixels at 96 DPI.
+constexpr int kCompactWidth = 3240;
 // Ticks with traffic that a rise in the adapter count may wait for an idle tick; the next one
 // hands it over anyway, so a busy adapter cannot keep a new one without a window.
 constexpr int kRiseWaitTicks = 5;
@@ -88,14 +93,12 @@ frmMain::frmMain(MonitorContext& context)
     fraInfo.setFont(kSansSerif);
 
     placeLabel(Label7, {0, 0, 435, 195}, kYellow, &kSansSerif, Alignment::Left, "From");
-    // The total labels reach to the error counts: a total of a petabyte and an increase at
-    // 10 Gbit/s, set apart, take 36 characters of the figures' font.
-    placeLabel(lblBytesReceived, {480, 50, kFiguresWidth, 195}, kGreen, &kTerminal,
+    placeLabel(lblBytesReceived, {kFiguresLeft, 50, kFiguresWidth, 195}, kGreen, &kTerminal,
                Alignment::Right, "0");
     placeLabel(lblErrRCV, {3090, 50, 495, 195}, kRed, &kTerminal, Alignment::Right, "0");
     placeLabel(lblBytesSend, {0, 240, 435, 195}, kYellow, &kSansSerif, Alignment::Left, "To");
-    placeLabel(lblBytesSends, {480, 290, kFiguresWidth, 195}, kGreen, &kTerminal, Alignment::Right,
-               "0");
+    placeLabel(lblBytesSends, {kFiguresLeft, 290, kFiguresWidth, 195}, kGreen, &kTerminal,
+               Alignment::Right, "0");
     placeLabel(lblErrSND, {3090, 290, 495, 195}, kRed, &kTerminal, Alignment::Right, "0");
     placeLabel(lblUnkProtocols, {20, 520, 415, 195}, kRed, &kTerminal, Alignment::Left, "0");
     placeLabel(Label2, {480, 520, 2235, 255}, kCyan, &kTerminal, Alignment::Right, "0");

@@ -20,6 +20,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QWidget>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -162,9 +163,13 @@ TEST_F(Desktop, WidestFiguresFitInBothDisplays) {
             const std::string text =
                 formatTotalAndIncrease(1'000'000'000'000'000, 1'250'000'000, numbers);
             SCOPED_TRACE(text);
-            const double advance =
-                QFontMetricsF(widget->font()).horizontalAdvance(QString::fromStdString(text));
-            EXPECT_LE(advance, widget->width()) << label->name();
+            const QFontMetricsF metrics(widget->font());
+            const QString shown = QString::fromStdString(text);
+            EXPECT_LE(metrics.horizontalAdvance(shown), widget->width()) << label->name();
+            // Also where every glyph's advance is rounded up to a whole pixel, as GDI and fully
+            // hinted desktops do.
+            const double digit = std::ceil(metrics.horizontalAdvance(QLatin1Char('0')));
+            EXPECT_LE(digit * static_cast<double>(shown.size()), widget->width()) << label->name();
         }
         for (const char* display : {"full", "compact"}) {
             monitor->SetDisplay("");
