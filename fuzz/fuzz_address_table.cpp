@@ -1,5 +1,6 @@
 // Arbitrary interface and address tables, changing and failing from one read to the next, fed to
-// the grouping into adapter slots and to the per-adapter records built on it.
+// the grouping into adapter slots and to the per-adapter records built on it, also through runs
+// of thousands of failed interface-table reads.
 #include "FuzzInput.h"
 #include "adapters/clsAdaptors.h"
 #include "adapters/clsIPStatistics.h"
@@ -82,7 +83,9 @@ void change(FuzzInput& input, lw::FakeIpHelper& ip) {
         ip.failAddressReads(input.take<std::uint8_t>() % 3, status(input.take<std::uint8_t>()));
     }
     if (what & 8) {
-        ip.failInterfaceReads(input.take<std::uint8_t>() % 3, status(input.take<std::uint8_t>()));
+        // Now and then the interface table fails for good while the address table reads.
+        const auto run = input.take<std::uint8_t>();
+        ip.failInterfaceReads(run >= 250 ? 5'000 : run % 3, status(input.take<std::uint8_t>()));
     }
 }
 
@@ -106,8 +109,14 @@ void checkSlots(lw::clsAdaptors& adaptors, std::int16_t count) {
     }
 }
 
-void checkRecords(lw::clsIPStatistics& stats) {
+void checkRecords(lw::clsIPStatistics& stats, bool hadReading) {
     const std::int32_t found = stats.Found_Adaptors();
+    if (hadReading && !stats.hasReading()) {
+        fail("a failed read took back a reading");
+    }
+    if (!stats.hasReading() && found != 0) {
+        fail("adapters counted without a reading of the tables");
+    }
     if (found < 0 || found > lw::clsAdaptors::kMaxAdaptors) {
         fail("Found_Adaptors outside 0..16");
     }
@@ -145,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     change(input, ip);
     lw::clsAdaptors adaptors(ip, messages);
     lw::clsIPStatistics stats(ip, messages);
-    checkRecords(stats);
+    checkRecords(stats, false);
     for (int round = 0; round < 8 && !input.empty(); ++round) {
         change(input, ip);
         const auto count = adaptors.tryUpdateAdaptorCount();
@@ -153,8 +162,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             checkSlots(adaptors, *count);
         }
         change(input, ip);
+        const bool hadReading = stats.hasReading();
         stats.Update_Adaptors_Stat();
-        checkRecords(stats);
+        checkRecords(stats, hadReading);
     }
     return 0;
 }

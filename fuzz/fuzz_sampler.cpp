@@ -2,13 +2,16 @@
 // come and go, failing reads and clock jumps while the windows tick. A monitor window may leave
 // only through a rebuild of the set; no window shows a negative figure unless its adapter's
 // counter went down; and once the adapters stay as they are, every adapter with a usable address
-// has a window within 8 ticks, whatever the traffic.
+// has a window within 8 ticks, whatever the traffic. Every total label reads as a total and an
+// increase set apart by spaces, and no idle time is negative. Long runs of failed interface-table
+// reads while the address table reads must not nest rebuilds in loads.
 #include "FuzzInput.h"
 #include "RealisticSettings.h"
 #include "fakes/RecordingLauncher.h"
 #include "launcher/frmMenu.h"
 #include "monitor/MonitorBed.h"
 #include "monitor/frmMain.h"
+#include "runtime/ValueFormat.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -115,6 +118,47 @@ struct Sequence {
         return shown;
     }
 
+    // A total and its increase never run together: the total as the tag holds it, then at least
+    // the gap's spaces, then the increase, in at least the field's width.
+    void checkFiguresReadable() const {
+        const auto& numbers = bed.context.numbers;
+        const auto gap = static_cast<std::size_t>(lw::totalIncreaseGap(numbers));
+        for (const auto& window : set()) {
+            for (const lw::forms::Label* label :
+                 {&window->lblBytesReceived, &window->lblBytesSends}) {
+                if (label->Tag().empty()) {
+                    continue;
+                }
+                const std::string total =
+                    lw::formatGrouped(lw::parseInt64(label->Tag(), numbers), numbers);
+                const std::string& caption = label->Caption();
+                if (!caption.starts_with(total)) {
+                    fail("a total label does not start with its total");
+                }
+                const std::string rest = caption.substr(total.size());
+                const std::size_t spaces = rest.find_first_not_of(' ');
+                const std::string increase =
+                    spaces == std::string::npos ? std::string() : rest.substr(spaces);
+                const std::size_t padding = spaces == std::string::npos ? rest.size() : spaces;
+                if (padding < gap || padding + lw::characterCount(increase) <
+                                         static_cast<std::size_t>(lw::kIncreaseField)) {
+                    fail("a total and its increase are not set apart");
+                }
+                if (!increase.empty()) {
+                    static_cast<void>(lw::parseInt64(increase, numbers)); // throws if unreadable
+                    if (increase.find(' ') != std::string::npos) {
+                        fail("an increase holds a space");
+                    }
+                }
+            }
+            for (int i = 0; i < window->List2.ListCount(); ++i) {
+                if (window->List2.List(i).find('-') != std::string::npos) {
+                    fail("negative idle seconds");
+                }
+            }
+        }
+    }
+
     void checkNothingNegative() const {
         for (const auto& window : set()) {
             const lw::clsIPStatistics* statistics = window->Test1();
@@ -191,6 +235,7 @@ struct Sequence {
         }
         menu->tmrWatch.fire();
         checkNothingNegative();
+        checkFiguresReadable();
     }
 
     void step(FuzzInput& input) {
@@ -242,10 +287,14 @@ struct Sequence {
             }
             break;
         }
-        case 5: // the platform's tables cannot be read for a while
-            bed.ip.failInterfaceReads(input.take<std::uint8_t>() % 4);
+        case 5: { // the platform's tables cannot be read for a while
+            const auto run = input.take<std::uint8_t>();
+            // Now and then for good: thousands of failed interface-table reads while the
+            // address table reads, each rebuild's loads meeting them.
+            bed.ip.failInterfaceReads(run >= 240 ? 20'000 : run % 4);
             bed.ip.failAddressReads(input.take<std::uint8_t>() % 4);
             break;
+        }
         case 6: { // the user clears a window or switches its display
             const auto windows = set();
             if (!windows.empty()) {

@@ -19,6 +19,8 @@ all)
         dpkg-dev desktop-file-utils appstream lintian
         libgtest-dev libgmock-dev libbenchmark-dev
         iproute2 iputils-ping
+        # gigabit traffic between namespaces, and the French locale the figures are read in
+        iperf3 locales
         xvfb xauth x11-utils libx11-dev fonts-dejavu-core
         # reading the windows as a screen reader does, over AT-SPI on a private D-Bus session
         dbus at-spi2-core python3-pyatspi

@@ -82,6 +82,21 @@ enum class IpHelperStatus {
                   // and must not be taken as a table, and a later read may well succeed
 };
 
+// For traces: the status as one word.
+constexpr const char* statusName(IpHelperStatus status) {
+    switch (status) {
+    case IpHelperStatus::Ok:
+        return "ok";
+    case IpHelperStatus::NotSupported:
+        return "not supported";
+    case IpHelperStatus::Unavailable:
+        return "unavailable";
+    case IpHelperStatus::Failed:
+        return "failed";
+    }
+    return "unknown";
+}
+
 struct IfTable {
     IpHelperStatus status = IpHelperStatus::Failed;
     std::vector<IfRow> rows; // ascending dwIndex

@@ -18,8 +18,6 @@ clsAdaptors::clsAdaptors(IpHelper& ipHelper, MessageBoxService& messages)
     const IpHelperStatus status = readTable();
     if (status == IpHelperStatus::NotSupported || status == IpHelperStatus::Unavailable) {
         messages_.show("ERROR reading IP Table", MessageBoxService::OkOnly);
-    } else if (status == IpHelperStatus::Failed) {
-        trace("lw.adapters", "address table read failed; the next count reads it again");
     }
 }
 
@@ -63,6 +61,8 @@ IpHelperStatus clsAdaptors::readTable() {
     try {
         IpAddrTable table = ipHelper_.readAddressTable();
         if (table.status != IpHelperStatus::Ok) {
+            trace("lw.adapters", std::string("address table read failed (") +
+                                     statusName(table.status) + "); the next read tries again");
             return table.status;
         }
         IpTable = std::move(table.rows);

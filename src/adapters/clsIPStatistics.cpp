@@ -1,5 +1,7 @@
 #include "adapters/clsIPStatistics.h"
 
+#include "runtime/Trace.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -24,6 +26,7 @@ clsIPStatistics::clsIPStatistics(IpHelper& ipHelper, MessageBoxService& messages
     }
     if (first.status != IpHelperStatus::Ok) {
         // Usable but empty: a later refresh fills it.
+        traceFailedInterfaceRead(first.status);
         return;
     }
     if (const auto count = addressTable().tryUpdateAdaptorCount()) {
@@ -40,16 +43,23 @@ void clsIPStatistics::Update_Adaptors_Stat() {
     // taking a drop to zero, and the jump back, as traffic.
     const IfTable interfaces = ipHelper_.readInterfaceTable();
     if (interfaces.status != IpHelperStatus::Ok) {
+        traceFailedInterfaceRead(interfaces.status);
         return;
     }
     const auto count = addressTable().tryUpdateAdaptorCount();
     if (!count) {
-        return;
+        return; // the address table's trace says why
     }
     std::vector<AdaptorStat> records(static_cast<std::size_t>(*count));
     fillRecords(interfaces.rows, *count, records);
     AdaptorStats = std::move(records);
     Found_Adaptors_ = *count;
+    hasReading_ = true;
+}
+
+void clsIPStatistics::traceFailedInterfaceRead(IpHelperStatus status) {
+    trace("lw.adapters", std::string("interface table read failed (") + statusName(status) +
+                             "); the statistics of the last read stay");
 }
 
 void clsIPStatistics::fillRecords(const std::vector<IfRow>& interfaces, std::int16_t count,

@@ -72,6 +72,9 @@ public:
     std::uint32_t InterfaceIndex() const { return chosen(&AdaptorStat::InterfaceIndex); }
     const std::vector<std::uint32_t>& AdaptorInterfaces() const { return adaptorInterfaces_; }
 
+    // Whether a refresh has read both tables yet: without one, Found_Adaptors says nothing.
+    bool hasReading() const { return hasReading_; }
+
     // AdaptorError: delivered synchronously inside setChoose_Adaptor.
     void onAdaptorError(AdaptorErrorHandler handler);
 
@@ -85,6 +88,7 @@ private:
     clsAdaptors& addressTable();
     void fillRecords(const std::vector<IfRow>& interfaces, std::int16_t count,
                      std::vector<AdaptorStat>& records);
+    static void traceFailedInterfaceRead(IpHelperStatus status);
     static std::string StatusText(std::uint32_t code);
     static std::string TypeText(std::uint32_t code);
 
@@ -97,6 +101,7 @@ private:
     std::unique_ptr<clsAdaptors> AddressTable;
     std::vector<std::uint32_t> adaptorInterfaces_;
     AdaptorErrorHandler adaptorError_;
+    bool hasReading_ = false;
 };
 
 } // namespace lw

@@ -93,14 +93,28 @@ std::string frmMenu::infoPageUrl() {
 
 void frmMenu::Command1_Click() {
     Text1.SetFocus();
+    // The desktop's opener may find no browser only after it started: it says so later.
+    programs_.onLateFailure([weak = weak_from_this()](const std::string& why) {
+        const auto self = std::dynamic_pointer_cast<frmMenu>(weak.lock());
+        trace("lw.launcher", "the information page did not open: " + why);
+        if (self && self->isLoaded()) {
+            self->explainFailedLaunch();
+        }
+    });
     try {
         programs_.openUrl(infoPageUrl());
-    } catch (const LaunchError&) {
-        context_.messages.show("Internet Explorer does not seem to be installed on your PC!\r\n"
-                               "\r\nPlease use your browser to visit " +
-                                   siteHost(),
-                               MessageBoxService::OkOnly, "Make sure your visit our web site!");
+    } catch (const LaunchError& failure) {
+        trace("lw.launcher", std::string("the information page did not open: ") + failure.what());
+        explainFailedLaunch();
     }
+}
+
+void frmMenu::explainFailedLaunch() {
+    // Whatever browser the desktop has, or has not: the message names none.
+    context_.messages.show("No web browser could be started.\r\n\r\nPlease use your browser to "
+                           "visit " +
+                               siteHost(),
+                           MessageBoxService::OkOnly, "Make sure your visit our web site!");
 }
 
 void frmMenu::Form_Load() {
@@ -118,7 +132,7 @@ void frmMenu::Form_Load() {
 
 void frmMenu::CreateMonitors() {
     auto& module = context_.module;
-    const std::uint64_t build = ++builds_;
+    const BuildScope building(building_);
     std::int16_t last = 0;
     try {
         clsAdaptors adaptors(context_.ipHelper, context_.messages);
@@ -149,10 +163,8 @@ void frmMenu::CreateMonitors() {
             trace("lw.launcher",
                   "window " + decimalText(i) + " of the set did not load: " + failure.what());
         }
-        // A window's adapter error rebuilds the set while it loads. The new set is complete and
-        // owns the slots now: going on would make a second window for an adapter it shows. Nor
-        // does a launcher closed meanwhile get new windows.
-        if (builds_ != build || !isLoaded()) {
+        // A launcher closed meanwhile (a window's event pumps ran the close) gets no new windows.
+        if (!isLoaded()) {
             return;
         }
     }
@@ -197,12 +209,24 @@ void frmMenu::unloadMonitors() {
 }
 
 void frmMenu::ReloadMe() {
+    if (building_) {
+        // Asked from inside a build: a window's load found its number above the count, or an
+        // event pump in it ran a tick or the watch. Building again right here would nest one
+        // build in another, and tables that keep failing would nest them until the stack runs
+        // out. The watch builds the set again once this build has returned.
+        rebuildWanted_ = true;
+        trace("lw.launcher", "a rebuild asked for while the set is being built is left to the "
+                             "watch");
+        return;
+    }
+    rebuildWanted_ = false;
     unloadMonitors();
     context_.module.AdaptorCounter = 0;
     // A window's adapter error can ask for the rebuild after the user closed the launcher (its
     // event pumps run the close). Monitor windows have no close box: a set without the launcher
     // could never be closed.
     if (!isLoaded()) {
+        trace("lw.launcher", "a rebuild asked for after the launcher closed is passed over");
         return;
     }
     CreateMonitors();
@@ -220,12 +244,16 @@ bool frmMenu::anyMonitorSamples() const {
 }
 
 void frmMenu::tmrWatch_Timer() {
+    // An event pump inside a build can run the watch: it waits for the build to end.
+    if (building_) {
+        return;
+    }
     if (!watchTable_) {
         watchTable_ = std::make_unique<clsAdaptors>(context_.ipHelper, quietMessages);
     }
     const auto count = watchTable_->tryUpdateAdaptorCount();
     if (!count) {
-        return;
+        return; // the address table's trace says why
     }
     // A link the interface table does not list has no record for a window to show yet. A read
     // that fails, or a backend that throws, is tried again on the next tick.
@@ -237,6 +265,16 @@ void frmMenu::tmrWatch_Timer() {
         return;
     }
     if (interfaces.status != IpHelperStatus::Ok) {
+        trace("lw.launcher", "the watch passes over a failed interface table read: " +
+                                 std::string(statusName(interfaces.status)));
+        return;
+    }
+    if (rebuildWanted_) {
+        trace("lw.launcher", "the watch has the set rebuilt: asked for while it was being built");
+        ReloadMe();
+        return;
+    }
+    if (loadWindowsThatMissedTheTables()) {
         return;
     }
     // Only a change rebuilds: a window the user closed stays closed while the adapters stay.
@@ -253,6 +291,40 @@ void frmMenu::tmrWatch_Timer() {
         trace("lw.launcher", "the watch has the set rebuilt: the adapters changed");
         ReloadMe();
     }
+}
+
+bool frmMenu::loadWindowsThatMissedTheTables() {
+    // Such a window took its number and place and went. Now that the tables read, a new window
+    // takes that same number and place in its slot; the rest of the set stays as it is. Numbers
+    // run with the slots here: a build whose numbers shifted (an adapter error) is rebuilt whole.
+    auto& module = context_.module;
+    const std::int32_t counter = module.AdaptorCounter;
+    bool loaded = false;
+    const BuildScope building(building_);
+    for (std::int16_t i = 1; i <= module.MonitorWindows.lastSlot() && isLoaded(); ++i) {
+        const auto missed = module.MonitorWindows[i];
+        if (!missed || missed->isLoaded() || !missed->loadMissedTheTables()) {
+            continue;
+        }
+        loaded = true;
+        module.AdaptorCounter = i - 1;
+        module.CascadeIndex = static_cast<std::int16_t>(i - 1);
+        auto window = std::make_shared<frmMain>(context_);
+        module.MonitorWindows[i] = window;
+        trace("lw.launcher", "the watch loads window " + decimalText(i) +
+                                 " again, whose load could not read the tables");
+        try {
+            window->load();
+        } catch (const std::exception& failure) {
+            trace("lw.launcher",
+                  "window " + decimalText(i) + " of the set did not load: " + failure.what());
+        }
+    }
+    module.AdaptorCounter = counter;
+    if (loaded && isLoaded()) {
+        markLinksWithoutRecord();
+    }
+    return loaded;
 }
 
 bool frmMenu::onlyGainedAddresses(const std::vector<WatchedAdaptor>& now) const {

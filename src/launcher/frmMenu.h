@@ -50,16 +50,33 @@ protected:
     void Form_Unload(int& cancel) override;
 
 private:
+    // Marks a build for as long as it runs, also when it ends in an exception.
+    class BuildScope {
+    public:
+        explicit BuildScope(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+        ~BuildScope() { flag_ = was_; }
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+    private:
+        bool& flag_;
+        bool was_;
+    };
+
+    void explainFailedLaunch();
     void CreateMonitors();
     void markLinksWithoutRecord();
     void unloadMonitors();
     bool anyMonitorSamples() const;
+    // True when there was such a window to load.
+    bool loadWindowsThatMissedTheTables();
     bool onlyGainedAddresses(const std::vector<WatchedAdaptor>& now) const;
 
     MonitorContext& context_;
     ProgramLauncher& programs_;
-    // Counts the builds of the set, so that a build interrupted by a rebuild can tell.
-    std::uint64_t builds_ = 0;
+    // True while CreateMonitors runs. A rebuild asked for meanwhile waits for the watch.
+    bool building_ = false;
+    bool rebuildWanted_ = false;
     // The adapters the set was last built for, and the watch's own table.
     std::vector<WatchedAdaptor> builtFor_;
     std::unique_ptr<clsAdaptors> watchTable_;

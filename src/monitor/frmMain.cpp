@@ -18,8 +18,16 @@ using forms::Font;
 using forms::SystemColor;
 using forms::TwipsRect;
 
-constexpr int kIncreaseField = 10;
 constexpr int kHistoryLength = 5;
+// The two total labels start where "From" and "To" end and reach a little under the error
+// counts, whose figures are right-aligned: a total of a petabyte and an increase at 10 Gbit/s,
+// set apart, take 36 characters of the figures' font, 5 pixels each at 96 DPI where a desktop
+// rounds glyph advances to whole pixels.
+constexpr int kFiguresLeft = 435;
+constexpr int kFiguresWidth = 2700;
+// The compact display shows the two total labels whole, with room for a window frame of up to
+// 7 pixels at 96 DPI.
+constexpr int kCompactWidth = 3240;
 // Ticks with traffic that a rise in the adapter count may wait for an idle tick; the next one
 // hands it over anyway, so a busy adapter cannot keep a new one without a window.
 constexpr int kRiseWaitTicks = 5;
@@ -55,13 +63,6 @@ void placeList(forms::ListBox& list, TwipsRect where) {
     list.setFont(kSansSerif);
 }
 
-// Characters, not bytes: the user's group separator may be a multi-byte character.
-std::size_t characterCount(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
 } // namespace
 
 frmMain::frmMain(MonitorContext& context)
@@ -92,10 +93,12 @@ frmMain::frmMain(MonitorContext& context)
     fraInfo.setFont(kSansSerif);
 
     placeLabel(Label7, {0, 0, 435, 195}, kYellow, &kSansSerif, Alignment::Left, "From");
-    placeLabel(lblBytesReceived, {480, 50, 2235, 195}, kGreen, &kTerminal, Alignment::Right, "0");
+    placeLabel(lblBytesReceived, {kFiguresLeft, 50, kFiguresWidth, 195}, kGreen, &kTerminal,
+               Alignment::Right, "0");
     placeLabel(lblErrRCV, {3090, 50, 495, 195}, kRed, &kTerminal, Alignment::Right, "0");
     placeLabel(lblBytesSend, {0, 240, 435, 195}, kYellow, &kSansSerif, Alignment::Left, "To");
-    placeLabel(lblBytesSends, {480, 290, 2235, 195}, kGreen, &kTerminal, Alignment::Right, "0");
+    placeLabel(lblBytesSends, {kFiguresLeft, 290, kFiguresWidth, 195}, kGreen, &kTerminal,
+               Alignment::Right, "0");
     placeLabel(lblErrSND, {3090, 290, 495, 195}, kRed, &kTerminal, Alignment::Right, "0");
     placeLabel(lblUnkProtocols, {20, 520, 415, 195}, kRed, &kTerminal, Alignment::Left, "0");
     placeLabel(Label2, {480, 520, 2235, 255}, kCyan, &kTerminal, Alignment::Right, "0");
@@ -157,8 +160,21 @@ void frmMain::Form_Load() {
 
     SetDisplay("-");
 
+    if (!Test1_->hasReading()) {
+        // Without a reading of the tables there is no telling whether this number still exists.
+        // Taking it as one above the count would rebuild the set for every failed read, from
+        // inside the build that loads this window. The window goes and the set stays; the
+        // launcher's watch has the set built again once the tables read.
+        trace("lw.monitor", "window of adapter " + decimalText(MyAdaptor_) +
+                                " could not read the tables while loading and unloads");
+        loadMissedTables_ = true;
+        unload();
+        return;
+    }
+
     // An adapter number above the count raises AdaptorError in here; its handling unloads this
-    // window and rebuilds the set, and the runtime then fails this load.
+    // window and asks for the set to be built again (after the build, when one runs), and the
+    // runtime then fails this load.
     Test1_->setChoose_Adaptor(module.AdaptorCounter);
     if (!isLoaded()) {
         return;
@@ -172,16 +188,13 @@ void frmMain::Form_Load() {
     InterfaceAtLoad_ = Test1_->InterfaceIndex();
     AdaptorInterfacesAtLoad_ = Test1_->AdaptorInterfaces();
 
-    setCaption(Test1_->Local_IP() + " " + Test1_->Interface_Type() + " " +
-               Test1_->OperationStatus() + " " +
-               formatTimeOfDay(context_.clock.now(), context_.numbers));
+    sampleTime_ = formatTimeOfDay(context_.clock.now(), context_.numbers);
+    setCaption(linkDescription() + " " + sampleTime_);
 
-    const std::string field(kIncreaseField, ' ');
-    lblBytesReceived.setCaption(formatGrouped(Test1_->BytesRecieved(), context_.numbers) + field);
-    lblBytesSends.setCaption(formatGrouped(Test1_->BytesSends(), context_.numbers) + field);
-    lblErrRCV.setCaption(decimalText(Test1_->ErrorPacketsRcv()));
-    lblErrSND.setCaption(decimalText(Test1_->ErrorPacketsSnd()));
-    lblUnkProtocols.setCaption(decimalText(Test1_->UnknowProtocolsRvc()));
+    const auto& numbers = context_.numbers;
+    lblBytesReceived.setCaption(formatTotalAndIncrease(Test1_->BytesRecieved(), {}, numbers));
+    lblBytesSends.setCaption(formatTotalAndIncrease(Test1_->BytesSends(), {}, numbers));
+    showErrorCounts();
     // The counters at load are the first previous sample: the first change then shows its
     // increase and counts in the history and the running total, like every later one.
     storePreviousSample();
@@ -233,7 +246,7 @@ void frmMain::SetDisplay(const std::string& mode) {
         // on the frame the window manager adds: every click must alternate.
         if (display_ == Display::Full) {
             setHeight(930);
-            setWidth(2860);
+            setWidth(kCompactWidth);
             setTop(0);
             setLeft(11800);
             display_ = Display::Compact;
@@ -370,6 +383,11 @@ void frmMain::sample() {
         return;
     }
 
+    // A link can go down, or change its address, without a byte moving: what the caption says of
+    // it and the error counts follow every refresh, and the caption keeps the last sample's time.
+    setCaption(linkDescription() + " " + sampleTime_);
+    showErrorCounts();
+
     if (idle) {
         if (elapsed > 10) {
             List1.Clear();
@@ -392,6 +410,13 @@ void frmMain::sample() {
     }
 
     storePreviousSample();
+}
+
+std::string frmMain::linkDescription() const {
+    return Test1_->Local_IP() + " " + Test1_->Interface_Type() + " " + Test1_->OperationStatus();
+}
+
+void frmMain::showErrorCounts() {
     lblErrRCV.setCaption(decimalText(Test1_->ErrorPacketsRcv()));
     lblErrSND.setCaption(decimalText(Test1_->ErrorPacketsSnd()));
     lblUnkProtocols.setCaption(decimalText(Test1_->UnknowProtocolsRvc()));
@@ -445,17 +470,12 @@ bool frmMain::handOverAdaptorFall() {
 
 void frmMain::showDirection(forms::Label& label, std::int64_t fresh,
                             std::optional<std::int64_t> previous) {
-    std::string field(kIncreaseField, ' ');
+    std::optional<std::int64_t> increase;
     if (previous) {
-        const std::int64_t increase = checkedSub(fresh, *previous);
-        field = formatGrouped(increase, context_.numbers);
-        TotalSinceClear_ = checkedAdd(TotalSinceClear_, increase);
+        increase = checkedSub(fresh, *previous);
+        TotalSinceClear_ = checkedAdd(TotalSinceClear_, *increase);
     }
-    const auto length = characterCount(field);
-    if (length < kIncreaseField) {
-        field.insert(0, kIncreaseField - length, ' ');
-    }
-    label.setCaption(formatGrouped(fresh, context_.numbers) + field);
+    label.setCaption(formatTotalAndIncrease(fresh, increase, context_.numbers));
 }
 
 void frmMain::extendHistory(std::int16_t elapsed, std::int64_t previousReceived,
@@ -470,8 +490,10 @@ void frmMain::extendHistory(std::int16_t elapsed, std::int64_t previousReceived,
                                              checkedSub(Test1_->BytesSends(), previousSent));
     const std::string historyText = trimSpaces(formatGrouped(combined, numbers));
 
+    // A tick that comes early after a stalled one can share a rounded second with the sample
+    // before it: it was idle for no time, not for less than none.
     const std::string idleText =
-        (elapsed == 1 || List2.ListCount() == 0) ? std::string() : decimalText(elapsed - 1);
+        (elapsed <= 1 || List2.ListCount() == 0) ? std::string() : decimalText(elapsed - 1);
     if (List1.ListCount() < kHistoryLength) {
         List1.AddItem(historyText);
         List2.AddItem(idleText);
@@ -508,8 +530,8 @@ void frmMain::extendHistory(std::int16_t elapsed, std::int64_t previousReceived,
 
     // The caption names the adapter again and ends with the time of this sample, which the next
     // ticks read back.
-    setCaption(Test1_->Local_IP() + " " + Test1_->Interface_Type() + " " +
-               Test1_->OperationStatus() + " " + formatTimeOfDay(context_.clock.now(), numbers));
+    sampleTime_ = formatTimeOfDay(context_.clock.now(), numbers);
+    setCaption(linkDescription() + " " + sampleTime_);
     sampleElapsed_ = context_.clock.elapsed();
 }
 

@@ -51,6 +51,10 @@ public:
     // Null while the window is not loaded.
     clsIPStatistics* Test1() const { return Test1_.get(); }
 
+    // True once a load found the tables unreadable and unloaded: the window's adapter has no
+    // window until the set is built again.
+    bool loadMissedTheTables() const { return loadMissedTables_; }
+
     // Whether an adapter with this address gets a window that shows and samples: not without an
     // address, nor for loopback or the unspecified address.
     static bool showsAddress(std::string_view localIp);
@@ -90,6 +94,9 @@ private:
     std::optional<std::int64_t> previousSent() const;
     std::optional<std::int64_t> previousCounter(const forms::Label& label) const;
     void storePreviousSample();
+    // The caption's text before its time: address, type and status of the link.
+    std::string linkDescription() const;
+    void showErrorCounts();
 
     MonitorContext& context_;
 
@@ -102,12 +109,15 @@ private:
     std::uint32_t InterfaceAtLoad_ = 0;
     std::vector<std::uint32_t> AdaptorInterfacesAtLoad_;
     std::shared_ptr<forms::Form> SpareMenu_;
+    // The time of day the caption ends with: that of the last sample, or of the load.
+    std::string sampleTime_;
     // The elapsed clock's reading at the last sample, or at the load.
     std::chrono::milliseconds sampleElapsed_{0};
     // Ticks in a row whose refresh found the adapters risen or changed since the load.
     int riseTicks_ = 0;
     std::unique_ptr<clsIPStatistics> Test1_;
     Display display_ = Display::AsCreated;
+    bool loadMissedTables_ = false;
 };
 
 } // namespace lw

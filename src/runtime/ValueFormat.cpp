@@ -1,8 +1,10 @@
 #include "runtime/ValueFormat.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <system_error>
 
@@ -211,6 +213,32 @@ std::string formatGrouped(std::int64_t value, const NumberSettings& settings) {
     const std::string grouped =
         groupDigits(std::string_view(digits.data(), end), settings.groupSeparator);
     return value < 0 ? "-" + grouped : grouped;
+}
+
+std::size_t characterCount(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+int totalIncreaseGap(const NumberSettings& settings) {
+    // Separators that look like a space: with them one space between total and increase reads
+    // as one more group of the same number.
+    static constexpr std::string_view kSpaceLike[] = {
+        " ", "\u00A0", "\u2007", "\u2008", "\u2009", "\u200A", "\u202F", "\u205F", "\u3000"};
+    const std::string_view separator = settings.groupSeparator;
+    return std::ranges::find(kSpaceLike, separator) != std::end(kSpaceLike) ? 2 : 1;
+}
+
+std::string formatTotalAndIncrease(std::int64_t total, std::optional<std::int64_t> increase,
+                                   const NumberSettings& settings) {
+    const std::string increaseText = increase ? formatGrouped(*increase, settings) : std::string();
+    const auto length = static_cast<int>(characterCount(increaseText));
+    const int spaces = increaseText.empty()
+                           ? kIncreaseField
+                           : std::max(kIncreaseField - length, totalIncreaseGap(settings));
+    return formatGrouped(total, settings) + std::string(static_cast<std::size_t>(spaces), ' ') +
+           increaseText;
 }
 
 std::string formatGrouped(double value, const NumberSettings& settings) {

@@ -24,6 +24,18 @@ std::string formatGrouped(std::int64_t value, const NumberSettings& settings);
 // Throws RangeError for NaN and infinities.
 std::string formatGrouped(double value, const NumberSettings& settings);
 
+// A total label's text: the total grouped, then the increase grouped (nothing for an increase of
+// 0 or none yet) right-aligned in a field of kIncreaseField characters. However long the
+// increase, spaces set it apart from the total: at least one, and two where the group separator
+// is itself a space, so that a reader can always tell where the total ends.
+inline constexpr int kIncreaseField = 10;
+std::string formatTotalAndIncrease(std::int64_t total, std::optional<std::int64_t> increase,
+                                   const NumberSettings& settings);
+// The fewest spaces formatTotalAndIncrease puts between a total and its increase.
+int totalIncreaseGap(const NumberSettings& settings);
+// Characters, not bytes, of a UTF-8 text.
+std::size_t characterCount(std::string_view text);
+
 // "#,##0.00": grouped, at least one integer digit, two decimals. The double's exact binary value
 // is rounded to the nearest hundredth, an exact tie going to the even hundredth (0.125 ->
 // "0.12"); a value that rounds to zero shows no sign. Throws RangeError for NaN and infinities.

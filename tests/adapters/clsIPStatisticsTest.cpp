@@ -3,6 +3,7 @@
 #include "fakes/FakeIpHelper.h"
 #include "fakes/RecordingMessageBox.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -129,7 +130,17 @@ TEST_F(clsIPStatisticsTest, FailedRefreshKeepsTheSnapshot) {
         } else {
             ip.failAddressReads(1);
         }
+        // The failure passed over is traced, one line for the one read.
+        setenv("LINEWARDEN_TRACE", "1", 1);
+        ::testing::internal::CaptureStderr();
         stats->Update_Adaptors_Stat();
+        const std::string traced = ::testing::internal::GetCapturedStderr();
+        unsetenv("LINEWARDEN_TRACE");
+        EXPECT_EQ(traced, std::string("lineWarden lw.adapters: ") +
+                              (interfaceReadFails ? "interface" : "address") +
+                              " table read failed (failed)" +
+                              (interfaceReadFails ? "; the statistics of the last read stay\n"
+                                                  : "; the next read tries again\n"));
 
         EXPECT_EQ(stats->Found_Adaptors(), 2);
         EXPECT_EQ(stats->Local_IP(), "10.0.0.5");

@@ -8,6 +8,7 @@
 #include "launcher/frmMenu.h"
 #include "monitor/MonitorContext.h"
 #include "monitor/frmMain.h"
+#include "runtime/ValueFormat.h"
 #include "runtime/forms/FormRuntime.h"
 #include "runtime/qt/FormGrab.h"
 #include "runtime/qt/FormWindow.h"
@@ -16,8 +17,10 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QWidget>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -141,6 +144,39 @@ TEST_F(Desktop, ScreenReadersGetEveryValueAndWhatItIs) {
             QAccessible::queryAccessibleInterface(&peerOf(*form).window());
         ASSERT_NE(iface, nullptr);
         EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), form->Caption());
+    }
+}
+
+// The widest figures a total label must show, a petabyte and an increase at 10 Gbit/s, fit it in
+// the figures' font at this density, and the compact display still shows the label whole.
+TEST_F(Desktop, WidestFiguresFitInBothDisplays) {
+    ASSERT_GE(context.module.MonitorCount, 1);
+    const auto monitor = context.module.MonitorWindows[1];
+    ASSERT_TRUE(monitor && monitor->isVisible());
+    const qt::QtFormPeer& peer = peerOf(*monitor);
+    const NumberSettings settings[] = {
+        {",", ".", "AM", "PM"}, {".", ",", "AM", "PM"}, {"\u202f", ",", "AM", "PM"}};
+    for (forms::Label* label : {&monitor->lblBytesReceived, &monitor->lblBytesSends}) {
+        const QWidget* widget = peer.widgetOf(*label);
+        ASSERT_NE(widget, nullptr);
+        for (const NumberSettings& numbers : settings) {
+            const std::string text =
+                formatTotalAndIncrease(1'000'000'000'000'000, 1'250'000'000, numbers);
+            SCOPED_TRACE(text);
+            const QFontMetricsF metrics(widget->font());
+            const QString shown = QString::fromStdString(text);
+            EXPECT_LE(metrics.horizontalAdvance(shown), widget->width()) << label->name();
+            // Also where every glyph's advance is rounded up to a whole pixel, as GDI and fully
+            // hinted desktops do.
+            const double digit = std::ceil(metrics.horizontalAdvance(QLatin1Char('0')));
+            EXPECT_LE(digit * static_cast<double>(shown.size()), widget->width()) << label->name();
+        }
+        for (const char* display : {"full", "compact"}) {
+            monitor->SetDisplay("");
+            QApplication::processEvents();
+            const int right = widget->mapTo(&peer.window(), QPoint(widget->width(), 0)).x();
+            EXPECT_LE(right, peer.window().width()) << label->name() << " " << display;
+        }
     }
 }
 

@@ -89,5 +89,36 @@ TEST_F(Screenshots, LauncherAndMonitorWindowFullAndCompact) {
     EXPECT_TRUE(runtime.ended());
 }
 
+// The widest figures a total label shows, a petabyte with an increase at 10 Gbit/s, in a locale
+// that groups digits with a narrow no-break space: both displays, for people to look at.
+TEST_F(Screenshots, WidestFiguresFullAndCompact) {
+    context.numbers = NumberSettings{"\u202f", ",", "AM", "PM"};
+    constexpr std::uint64_t kPetabyte = 1'000'000'000'000'000;
+    const auto tables = [this](std::uint64_t received, std::uint64_t sent) {
+        ip.setInterfaces({fakes::ethernetRow(2, received, sent)});
+        ip.setAddresses(
+            {fakes::addressRow(2, fakes::ipv4(192, 0, 2, 10), fakes::ipv4(255, 255, 255, 0))});
+    };
+    tables(kPetabyte - 1'250'000'000, kPetabyte - 1'250'000'000);
+    auto launcher = std::make_shared<frmMenu>(context, programs);
+    launcher->show();
+    auto monitor = context.module.MonitorWindows[1];
+    ASSERT_TRUE(monitor && monitor->isVisible());
+    tables(kPetabyte, kPetabyte);
+    clock.advance(1);
+    monitor->tmrCount.fire();
+    ASSERT_EQ(monitor->lblBytesReceived.Caption(),
+              "1\u202f000\u202f000\u202f000\u202f000\u202f000  1\u202f250\u202f000\u202f000");
+
+    for (const char* display : {"full", "compact"}) {
+        monitor->SetDisplay("");
+        QApplication::processEvents();
+        const QImage shot = qt::grabForm(*monitor);
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_TRUE(shot.save(outDir() + "/monitor-widest-" + display + ".png"));
+    }
+    launcher->unload();
+}
+
 } // namespace
 } // namespace lw

@@ -278,12 +278,11 @@ TEST_F(frmMenuTest, AdaptorFallWithALoadableReplacementKeepsTheLauncher) {
     EXPECT_TRUE(replacement.expired());
 }
 
-// Adapters 2 and 3 vanish while window 2 loads and are back when the set is rebuilt. The rebuild
-// inside the first build's loop is complete; that loop must leave the new set alone and make no
-// window of its own for adapter 3.
-TEST_F(frmMenuTest, RebuildWhileBuildingLeavesTheRebuiltSetAlone) {
+// Adapters 2 and 3 vanish while window 2 loads and are back right after. The adapter error asks
+// for a rebuild from inside the build: it is not built there, but once the build has returned,
+// by the watch.
+TEST_F(frmMenuTest, RebuildAskedForWhileBuildingIsLeftToTheWatch) {
     std::weak_ptr<frmMain> failing;
-    std::weak_ptr<frmMain> rebuiltThird;
     bool restored = false;
     bed.ip.beforeRead = [&] {
         const auto& slots = bed.context.module.MonitorWindows;
@@ -293,21 +292,70 @@ TEST_F(frmMenuTest, RebuildWhileBuildingLeavesTheRebuiltSetAlone) {
         } else if (!restored && !failing.expired() && !failing.lock()->isLoaded()) {
             restored = true;
             bed.setAdaptors({kFirst, kSecond, kThird});
-        } else if (restored && rebuiltThird.expired() && slots.hasSlot(3) && slots[3]) {
-            rebuiltThird = slots[3];
         }
     };
     start({kFirst, kSecond, kThird});
     bed.ip.beforeRead = nullptr;
-
     ASSERT_TRUE(restored);
-    ASSERT_FALSE(rebuiltThird.expired());
-    EXPECT_EQ(slot(3), rebuiltThird.lock());
+    const auto first = slot(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isLoaded()) << "no rebuild inside the build";
+
+    menu->tmrWatch.fire();
+    EXPECT_FALSE(first->isLoaded());
     EXPECT_EQ(numbers(), (std::vector<std::int32_t>{1, 2, 3}));
     EXPECT_EQ(bed.context.module.MonitorWindows.lastSlot(), 4);
     EXPECT_EQ(bed.runtime.loadedForms(), 4);
+    const auto rebuiltFirst = slot(1);
+    menu->tmrWatch.fire(); // asked for once, built once
+    EXPECT_EQ(slot(1), rebuiltFirst);
     menu->closeRequested();
     EXPECT_TRUE(bed.runtime.ended());
+}
+
+// The address table reads while the interface table keeps failing: each window's load finds no
+// reading. Nothing is rebuilt from inside the build, however long the failures last: those
+// windows stay unloaded in a complete set, and once the table reads the watch loads them again
+// in their slots, leaving the others as they are.
+TEST_F(frmMenuTest, InterfaceTableThatKeepsFailingLeavesTheSetForTheWatch) {
+    struct Case {
+        int failedReads;
+        std::vector<bool> loadedAtStart;
+    };
+    for (const Case& c : {Case{1, {false, true, true}}, Case{100'000, {false, false, false}}}) {
+        SCOPED_TRACE(c.failedReads);
+        MonitorBed local;
+        auto launcher = std::make_shared<frmMenu>(local.context, programs);
+        local.setAdaptors({kFirst, kSecond, kThird});
+        local.ip.failInterfaceReads(c.failedReads);
+        launcher->show();
+
+        EXPECT_TRUE(launcher->isVisible());
+        const auto& slots = local.context.module.MonitorWindows;
+        ASSERT_EQ(slots.lastSlot(), 4);
+        std::vector<bool> loaded;
+        for (int i = 1; i <= 3; ++i) {
+            loaded.push_back(slots[i] && slots[i]->isLoaded());
+        }
+        EXPECT_EQ(loaded, c.loadedAtStart);
+
+        const std::vector<std::shared_ptr<frmMain>> atStart{slots[1], slots[2], slots[3]};
+        launcher->tmrWatch.fire(); // still failing, or read: the windows load once it reads
+        local.ip.failInterfaceReads(0);
+        launcher->tmrWatch.fire();
+        for (int i = 1; i <= 3; ++i) {
+            ASSERT_NE(slots[i], nullptr);
+            EXPECT_TRUE(slots[i]->isVisible()) << i;
+            EXPECT_EQ(slots[i]->MyAdaptor(), i);
+            EXPECT_EQ(slots[i]->Top(), 1175 + 100 * (i - 1));
+            EXPECT_EQ(slots[i] == atStart[i - 1], c.loadedAtStart[i - 1]) << "window " << i;
+        }
+        EXPECT_EQ(local.context.module.AdaptorCounter, 3);
+        launcher->tmrWatch.fire();
+        EXPECT_EQ(local.runtime.loadedForms(), 4);
+        launcher->closeRequested();
+        EXPECT_TRUE(local.runtime.ended());
+    }
 }
 
 TEST_F(frmMenuTest, LauncherDescribesItselfAndLocksItsText) {
@@ -330,14 +378,19 @@ TEST_F(frmMenuTest, InformationLinkOpensThePage) {
     EXPECT_EQ(menu->ActiveControl(), &menu->Text1);
 }
 
+// A launch that fails at once, and one whose opener gives up after it started, explain the same.
 TEST_F(frmMenuTest, InformationLinkExplainsAFailedLaunch) {
     start({});
+    menu->Command1.click();
+    EXPECT_TRUE(bed.messages.shown.empty());
+    programs.failLater("the opener ended with status 3");
     programs.fail = true;
     menu->Command1.click();
 
-    ASSERT_EQ(bed.messages.shown.size(), 1u);
-    const auto& box = bed.messages.shown.front();
-    EXPECT_EQ(box.prompt, "Internet Explorer does not seem to be installed on your PC!\r\n\r\n"
+    ASSERT_EQ(bed.messages.shown.size(), 2u);
+    EXPECT_EQ(bed.messages.shown.front().prompt, bed.messages.shown.back().prompt);
+    const auto& box = bed.messages.shown.back();
+    EXPECT_EQ(box.prompt, "No web browser could be started.\r\n\r\n"
                           "Please use your browser to visit " LINEWARDEN_SITE_HOST);
     EXPECT_EQ(box.title, "Make sure your visit our web site!");
     EXPECT_EQ(box.style, 0);

@@ -104,7 +104,8 @@ struct FieldCase {
 
 class IncreaseFieldTest : public ::testing::TestWithParam<FieldCase> {};
 
-// The total, then the increase right-aligned in 10 characters (never cut).
+// The total, then the increase right-aligned in 10 characters, never cut and never run into the
+// total.
 TEST_P(IncreaseFieldTest, ShowsTheTotalThenThePaddedIncrease) {
     const FieldCase& c = GetParam();
     SamplerBed s;
@@ -120,13 +121,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FieldCase{"Padded", 1234055, 1234567, "1,234,567       512"},
                       FieldCase{"NoIncrease", 1234567, 1234567, "1,234,567          "},
                       FieldCase{"ZeroTotal", 0, 0, "          "},
-                      FieldCase{"WiderThanTheField", 1000, 123457789, "123,457,789123,456,789"},
+                      FieldCase{"WiderThanTheField", 1000, 123457789, "123,457,789 123,456,789"},
                       FieldCase{"CounterReset", 5000, 1000, "1,000    -4,000"},
                       // A narrow no-break space is one character in three bytes.
                       FieldCase{"MultiByteSeparator",
                                 1000,
                                 2512,
                                 "2\u202F512     1\u202F512",
+                                {"\u202F", ",", "AM", "PM"}},
+                      // One space would read as one more group separator.
+                      FieldCase{"SpaceSeparatorNineCharacters",
+                                521567,
+                                1521567,
+                                "1\u202F521\u202F567  1\u202F000\u202F000",
                                 {"\u202F", ",", "AM", "PM"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -258,11 +265,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {"", ""},
                     "(Last 2 seconds) 3.20",
                     "800"},
+        // An early tick after a stalled one: no idle time, never less than none.
         HistoryCase{"TwoSamplesInOneSecond",
                     {{1, 1000, 0}, {1, 2000, 0}, {0, 3000, 0}},
                     {"1,000", "1,000"},
-                    {"", "-1"},
-                    "(Last 1 seconds) 16.00",
+                    {"", ""},
+                    "(Last 2 seconds) 8.00",
                     "2,000"},
         // Seconds are measured on the elapsed clock: setting the time of day back an hour (end
         // of summer time) or on by a few seconds changes nothing.
@@ -309,6 +317,28 @@ TEST(SamplerTest, SampleRenewsTheCaptionTimeAndTheErrorCounts) {
     const std::string& caption = s.window->Caption();
     EXPECT_EQ(caption.substr(caption.size() - 12), " 12:00:01 PM");
     EXPECT_EQ(caption.substr(0, 9), "10.0.0.1 ");
+}
+
+// A link that goes down keeps its address and carries no traffic: the caption and the error
+// counts still follow it on idle ticks, and the caption keeps the last sample's time.
+TEST(SamplerTest, IdleTicksRenewTheLinkStatusAndErrorCounts) {
+    SamplerBed s({10, 0, 0}, 1000, 500);
+    s.run({{1, 2000, 500}});
+    ASSERT_EQ(s.window->Caption(), "10.0.0.1 Ethernet Operational 10:00:01 AM");
+    IfRow down = fakes::ethernetRow(3, 2000, 500);
+    down.dwOperStatus = OperStatus::Disconnected;
+    down.dwInErrors = 7;
+    down.dwOutErrors = 8;
+    down.dwInUnknownProtos = 9;
+    s.bed.ip.setInterfaces({down});
+    s.bed.clock.advance(1);
+    s.window->tmrCount.fire();
+
+    EXPECT_EQ(s.window->Caption(), "10.0.0.1 Ethernet Disconnected 10:00:01 AM");
+    EXPECT_EQ(s.window->lblErrRCV.Caption(), "7");
+    EXPECT_EQ(s.window->lblErrSND.Caption(), "8");
+    EXPECT_EQ(s.window->lblUnkProtocols.Caption(), "9");
+    EXPECT_EQ(s.window->List1.ListCount(), 1);
 }
 
 TEST(SamplerTest, ClearStartsANewHistoryAndTotal) {

@@ -108,7 +108,7 @@ TEST_F(frmMainTest, DisplayClicksAlternateFullAndCompact) {
         const char* tip;
     };
     const Expected full{{8505, 1275, 5460, 1500}, "Click here to shrink display"};
-    const Expected compact{{11800, 0, 2860, 930}, "Click here for a full display"};
+    const Expected compact{{11800, 0, 3240, 930}, "Click here for a full display"};
     // Each of the eight display controls toggles, whatever frame the window manager adds.
     std::vector<forms::Control*> clicked{&window->Label7,          &window->lblBytesReceived,
                                          &window->lblBytesSend,    &window->lblBytesSends,

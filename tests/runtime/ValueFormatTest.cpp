@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lw {
@@ -103,6 +104,68 @@ INSTANTIATE_TEST_SUITE_P(
                     // Past the int64 range the text is still the double's exact value.
                     GroupedDoubleCase{9223372036854775808.0, "9,223,372,036,854,775,808"},
                     GroupedDoubleCase{-1e20, "-100,000,000,000,000,000,000"}));
+
+// --- total and increase ------------------------------------------------------------------
+
+// Splits a total label's text where a reader would: at the first run of at least `gap` spaces.
+// An ASCII space as group separator never comes twice in a row inside a number.
+std::pair<std::string, std::string> splitTotal(const std::string& text, std::size_t gap) {
+    const std::size_t at = text.find(std::string(gap, ' '));
+    if (at == std::string::npos) {
+        return {text, ""};
+    }
+    const std::size_t increase = text.find_first_not_of(' ', at);
+    return {text.substr(0, at), increase == std::string::npos ? "" : text.substr(increase)};
+}
+
+// Every (total, increase) pair from nothing up to a petabyte and 10 Gbit/s, under each locale's
+// separator: the two are set apart, parse back to their numbers, and the increase still ends a
+// field of 10 characters.
+TEST(FormatTotalAndIncrease, TotalAndIncreaseAlwaysReadApart) {
+    const std::int64_t totals[] = {0, 7, 1'234'567, 150'875'000'000, 1'000'000'000'000'000};
+    const std::optional<std::int64_t> increases[] = {
+        std::nullopt, 0, 512, -4'000, 999'999, 1'000'000, 12'345'678, 125'000'000, 1'250'000'000};
+    const NumberSettings space{" ", ",", "AM", "PM"}; // a plain space as the separator
+    for (const NumberSettings& settings : {kUs, kGerman, kFrench, kSwiss, kUngrouped, space}) {
+        const auto gap = static_cast<std::size_t>(totalIncreaseGap(settings));
+        for (const std::int64_t total : totals) {
+            for (const auto increase : increases) {
+                const std::string text = formatTotalAndIncrease(total, increase, settings);
+                SCOPED_TRACE(escaped(text));
+                const auto [totalText, increaseText] = splitTotal(text, gap);
+                EXPECT_EQ(totalText.empty() ? 0 : parseInt64(totalText, settings), total);
+                EXPECT_EQ(increaseText.empty() ? 0 : parseInt64(increaseText, settings),
+                          increase.value_or(0));
+                EXPECT_GE(characterCount(text) - characterCount(totalText),
+                          static_cast<std::size_t>(kIncreaseField));
+            }
+        }
+    }
+}
+
+TEST(FormatTotalAndIncrease, SpacesApartByLocale) {
+    struct Case {
+        std::int64_t total;
+        std::optional<std::int64_t> increase;
+        NumberSettings settings;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {1'234'567, 512, kUs, "1,234,567       512"},
+        {1'234'567, std::nullopt, kUs, "1,234,567          "},
+        {0, 0, kUs, "          "},
+        {150'875'000'000, 125'000'000, kUs, "150,875,000,000 125,000,000"},
+        {150'875'000'000, 125'000'000, kGerman, "150.875.000.000 125.000.000"},
+        {1'521'567, 1'000'000, kUs, "1,521,567 1,000,000"},
+        // A space-like separator: one space would read as one more group.
+        {1'521'567, 1'000'000, kFrench, "1\u202f521\u202f567  1\u202f000\u202f000"},
+        {1'521'567, 125'000'000, kFrench, "1\u202f521\u202f567  125\u202f000\u202f000"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(escaped(formatTotalAndIncrease(c.total, c.increase, c.settings)),
+                  escaped(c.expected));
+    }
+}
 
 // --- "#,##0.00" ----------------------------------------------------------------------------
 

@@ -1,12 +1,13 @@
 #include "runtime/qt/SystemClock.h"
 
 #include <QTime>
-
-#if defined(__linux__)
 #include <time.h>
-#endif
 
 namespace lw::qt {
+
+SystemClock::SystemClock() : SystemClock(&::clock_gettime) {}
+
+SystemClock::SystemClock(ClockReader reader) : reader_(reader) {}
 
 TimeOfDay SystemClock::now() const {
     const QTime time = QTime::currentTime();
@@ -14,11 +15,11 @@ TimeOfDay SystemClock::now() const {
 }
 
 std::chrono::milliseconds SystemClock::elapsed() const {
-#if defined(__linux__)
     // The boot-time clock keeps counting while the computer sleeps, unlike the monotonic one, so
     // a sample taken after a resume sees the whole gap.
+#if defined(CLOCK_BOOTTIME)
     timespec now{};
-    if (clock_gettime(CLOCK_BOOTTIME, &now) == 0) {
+    if (reader_(CLOCK_BOOTTIME, &now) == 0) {
         return std::chrono::seconds{now.tv_sec} +
                std::chrono::duration_cast<std::chrono::milliseconds>(
                    std::chrono::nanoseconds{now.tv_nsec});

@@ -2,6 +2,7 @@
 #include "runtime/qt/SystemClock.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 
 namespace lw {
 namespace {
@@ -35,6 +36,24 @@ TEST(FakeClock, ElapsedMovesOnlyWithPassingTime) {
     clock.pass(std::chrono::milliseconds{-1000});
     EXPECT_EQ(clock.now(), (TimeOfDay{8, 0, 0}));
     EXPECT_EQ(clock.elapsed(), std::chrono::milliseconds{120250});
+}
+
+// The computer slept an hour: the boot-time clock counted it, the monotonic one stood still (it
+// stops in sleep). The elapsed time must be the boot-time clock's, or a pause spent asleep would
+// count as no pause.
+TEST(SystemClock, ElapsedCountsTheTimeAsleep) {
+    const qt::SystemClock clock([](clockid_t id, timespec* now) {
+        if (id == CLOCK_BOOTTIME) {
+            *now = {3605, 250'000'000};
+            return 0;
+        }
+        if (id == CLOCK_MONOTONIC || id == CLOCK_MONOTONIC_RAW || id == CLOCK_MONOTONIC_COARSE) {
+            *now = {5, 250'000'000};
+            return 0;
+        }
+        return -1;
+    });
+    EXPECT_EQ(clock.elapsed(), std::chrono::milliseconds{3'605'250});
 }
 
 TEST(SystemClock, ElapsedNeverGoesBack) {

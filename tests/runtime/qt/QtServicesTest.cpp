@@ -1,14 +1,19 @@
+#include "runtime/ValueFormat.h"
 #include "runtime/qt/LocaleNumberSettings.h"
 #include "runtime/qt/QtMessageBox.h"
 #include "runtime/qt/QtProgramLauncher.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
+#include <QFile>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace lw::qt {
@@ -32,6 +37,13 @@ TEST(NumberSettingsFromLocale, TakesSeparatorsAndDesignators) {
         EXPECT_EQ(got.decimalSeparator, c.expected.decimalSeparator);
         EXPECT_EQ(got.amDesignator, c.expected.amDesignator);
         EXPECT_EQ(got.pmDesignator, c.expected.pmDesignator);
+        // What the desktop's separator makes of the widest figures still reads apart.
+        const std::string text = formatTotalAndIncrease(1'000'000'000'000'000, 1'250'000'000, got);
+        const std::string gap(static_cast<std::size_t>(totalIncreaseGap(got)), ' ');
+        const std::size_t at = text.find(gap);
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_EQ(parseInt64(text.substr(0, at), got), 1'000'000'000'000'000);
+        EXPECT_EQ(parseInt64(text.substr(at), got), 1'250'000'000);
     }
 }
 
@@ -105,6 +117,67 @@ TEST(QtProgramLauncher, RefusesWhatIsNoWebAddressAndReportsAFailedLaunch) {
 
     // The display-less platform has nothing that opens pages: the launch fails.
     EXPECT_THROW(QtProgramLauncher{}.openUrl("http://127.0.0.1:9/"), LaunchError);
+}
+
+// The desktop's opener gets the page as its one argument and is not waited for; its exit status,
+// read later from the event loop, tells whether the page opened.
+TEST(QtProgramLauncher, OpenerThatEndsWithAnErrorIsALateFailure) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* name;
+        const char* script; // nullptr: no such program
+        std::optional<std::string> failure;
+    };
+    const Case cases[] = {
+        {"opens", "exit 0", std::nullopt},
+        {"no-browser", "exit 3", "the opener ended with status 3"},
+        {"crashes", "kill -SEGV $$", "the opener crashed"},
+        {"missing", nullptr, "the opener could not be started"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString opener = dir.filePath(QString::fromLatin1(c.name));
+        const QString seen = opener + QStringLiteral(".url");
+        if (c.script != nullptr) {
+            QFile file(opener);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QStringLiteral("#!/bin/sh\nprintf %s \"$1\" > '%1'\nsleep 0.2\n%2\n")
+                           .arg(seen, QString::fromLatin1(c.script))
+                           .toUtf8());
+            file.close();
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        std::optional<std::string> failure;
+        bool ended = false;
+        QtProgramLauncher launcher(opener);
+        launcher.onLateFailure([&](const std::string& why) {
+            failure = why;
+            ended = true;
+        });
+        const std::string page = "http://127.0.0.1:9/line_warden.aspx?refid=lw202";
+        launcher.openUrl(page);
+        EXPECT_FALSE(failure) << "reported before the opener could have ended";
+
+        QDeadlineTimer deadline(5000);
+        while (!deadline.hasExpired() && !ended) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (c.script != nullptr && !c.failure) {
+                ended = QFile::exists(seen) && deadline.remainingTime() < 4000;
+            }
+        }
+        if (c.failure) {
+            ASSERT_TRUE(failure);
+            EXPECT_EQ(failure->rfind(*c.failure, 0), 0U) << *failure;
+        } else {
+            EXPECT_FALSE(failure);
+        }
+        if (c.script != nullptr) {
+            QFile url(seen);
+            ASSERT_TRUE(url.open(QIODevice::ReadOnly));
+            EXPECT_EQ(url.readAll().toStdString(), page);
+        }
+    }
 }
 
 } // namespace
