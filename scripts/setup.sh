@@ -8,7 +8,7 @@
 set -euo pipefail
 mode=${1:-all}
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libmnl-dev)
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libmnl-dev libxcb1-dev)
 case $mode in
 run) ;;
 all)
