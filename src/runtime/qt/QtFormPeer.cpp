@@ -14,7 +14,8 @@ namespace {
 x11::Floating floatingFor(const forms::Form::Settings& settings) {
     return {.skipTaskbar = !settings.showInTaskbar,
             .above = settings.stayOnTop,
-            .takesNoFocus = settings.showWithoutActivating};
+            .takesNoFocus = settings.showWithoutActivating,
+            .noCaptionButtons = !settings.closeBox};
 }
 
 } // namespace

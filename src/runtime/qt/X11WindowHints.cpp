@@ -30,6 +30,7 @@ enum Name : std::size_t {
     Utf8String,
     WmProtocols,
     WmTakeFocus,
+    MotifWmHints,
     NameCount
 };
 
@@ -44,6 +45,7 @@ constexpr std::array<const char*, NameCount> kNames{
     "UTF8_STRING",
     "WM_PROTOCOLS",
     "WM_TAKE_FOCUS",
+    "_MOTIF_WM_HINTS",
 };
 
 struct FreeReply {
@@ -154,7 +156,8 @@ bool floatsAsOrdinaryWindow() {
 }
 
 void prepareFloating(QWidget& window, Floating floating) {
-    if (!active() || !(floating.skipTaskbar || floating.above || floating.takesNoFocus)) {
+    if (!active() || !(floating.skipTaskbar || floating.above || floating.takesNoFocus ||
+                       floating.noCaptionButtons)) {
         return;
     }
     xcb_connection_t* c = connection();
@@ -184,6 +187,13 @@ void prepareFloating(QWidget& window, Floating floating) {
         if (std::erase(protocols, atoms[WmTakeFocus]) > 0) {
             writeAtomList(c, id, atoms[WmProtocols], protocols);
         }
+    }
+    if (floating.noCaptionButtons) {
+        // Flags: functions and decorations given. Functions: move. Decorations: border, title.
+        constexpr std::array<std::uint32_t, 5> kMoveWithTitleAndBorder{3, 1U << 2,
+                                                                       (1U << 1) | (1U << 3), 0, 0};
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atoms[MotifWmHints], atoms[MotifWmHints],
+                            32, kMoveWithTitleAndBorder.size(), kMoveWithTitleAndBorder.data());
     }
     xcb_flush(c);
 }

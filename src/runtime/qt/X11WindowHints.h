@@ -19,6 +19,7 @@ struct Floating {
     bool skipTaskbar = false; // and the pager
     bool above = false;
     bool takesNoFocus = false;
+    bool noCaptionButtons = false;
 };
 
 // Whether a window kept out of the taskbar is better typed as an ordinary window than as a
@@ -26,8 +27,10 @@ struct Floating {
 // gives the focus to every ordinary window it maps, whatever its hints say, and places only those.
 bool floatsAsOrdinaryWindow();
 
-// Before the window is mapped: writes the states and, for a window that takes no focus, drops
-// WM_TAKE_FOCUS from its protocols. Creates the native window when it does not exist yet.
+// Before the window is mapped: writes the states; for a window that takes no focus, drops
+// WM_TAKE_FOCUS from its protocols; for a window without caption buttons, asks for a title and a
+// border only and offers nothing but a move (Qt leaves the decorations to the window manager,
+// and weston then draws a maximise button). Creates the native window when it does not exist yet.
 void prepareFloating(QWidget& window, Floating floating);
 
 // After the window is mapped: asks the window manager again for the states, which some drop
