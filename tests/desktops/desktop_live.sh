@@ -29,6 +29,9 @@ lw_netns ns desk && lw_netns peer desk-peer || fail "cannot set up the namespace
 lw_veth "$ns" lwd0 "$peer" 192.0.2.1/24 192.0.2.2/24 &&
     lw_veth "$ns" lwd1 "$peer" 198.51.100.1/24 198.51.100.2/24 &&
     lw_veth "$ns" lwd2 "$peer" "" 203.0.113.2/24 || fail "cannot make the links"
+# Traffic on the first two links, so that the windows show figures as a user's do.
+lw_spawn ip netns exec "$ns" ping -q -i 0.2 -c 300 192.0.2.2 >/dev/null 2>&1
+lw_spawn ip netns exec "$ns" ping -q -i 0.2 -c 300 198.51.100.2 >/dev/null 2>&1
 
 lw_tempdir work
 # sway runs as another user, in a folder below this one.
@@ -118,6 +121,7 @@ done
 for id in $first $second; do
     s=$(states "$id")
     echo "  info  $id states: ${s:-none}"
+    echo "  info  $id allows: $(xprop -id "$id" _NET_WM_ALLOWED_ACTIONS | sed 's/.*= *//; s/_NET_WM_ACTION_//g')"
     for state in ABOVE SKIP_TASKBAR SKIP_PAGER; do
         if supports "_NET_WM_STATE_$state"; then
             grep -q "_NET_WM_STATE_$state" <<<"$s"
