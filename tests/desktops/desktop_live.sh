@@ -71,6 +71,13 @@ idOf() {
 }
 states() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | sed 's/.*= *//'; }
 activeId() { xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | grep -o '0x[0-9a-f]*' | head -1; }
+# The time of the window's last user action; Qt keeps it on a window of its own where the window
+# manager supports one (_NET_WM_USER_TIME_WINDOW).
+userTime() {
+    local holder
+    holder=$(xprop -id "$1" _NET_WM_USER_TIME_WINDOW | grep -o '0x[0-9a-f]*')
+    xprop -id "${holder:-$1}" _NET_WM_USER_TIME | sed -n 's/.*= *//p'
+}
 # What the window manager says it supports (_NET_SUPPORTED).
 supports() { xprop -root _NET_SUPPORTED | grep -q "\b$1\b"; }
 # Frame left, top, width, height: the window's place on the root plus the frame's extents.
@@ -162,8 +169,14 @@ for prefix in "192.0.2.1 " "198.51.100.1 " "203.0.113.1 "; do
     check $? "$prefix window is neither hidden nor asking for attention (${s:-no states})"
     ! xprop -id "$id" WM_STATE | grep -qi iconic
     check $? "$prefix window is not iconic"
-    ! xprop -id "$id" WM_PROTOCOLS | grep -q WM_TAKE_FOCUS
-    check $? "$prefix window does not offer to take the focus"
+    ! xprop -id "$id" WM_PROTOCOLS | grep -q WM_TAKE_FOCUS &&
+        xprop -id "$id" WM_HINTS | grep -q 'input focus: False' &&
+        [[ $(userTime "$id") == 0 ]]
+    check $? "$prefix window does not offer to take the focus (no WM_TAKE_FOCUS, no input, user time 0)"
+    hints=$(xprop -id "$id" WM_NORMAL_HINTS)
+    [[ $(grep -o 'minimum size: .*' <<<"$hints" | cut -d: -f2) == $(grep -o 'maximum size: .*' <<<"$hints" | cut -d: -f2) ]] &&
+        grep -q 'minimum size' <<<"$hints"
+    check $? "$prefix window has a fixed size"
 done
 [[ $(activeId) == "$logoId" ]]
 check $? "the active window is still xlogo's ($(activeId))"
