@@ -8,7 +8,7 @@
 set -euo pipefail
 mode=${1:-all}
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libmnl-dev)
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libmnl-dev libxcb1-dev)
 case $mode in
 run) ;;
 all)
@@ -31,6 +31,13 @@ all)
         nsis imagemagick
         # the fuzz targets (clang's libFuzzer) and the memory check of the real program
         clang libclang-rt-14-dev valgrind
+        # the desktops the program is tried on, each started headless: their window managers and
+        # compositors (KWin's frames come with its Breeze style; marco and muffin need their
+        # desktops' settings schemas), XWayland, and what a user does there (another application
+        # to activate, a screenshot)
+        kwin-x11 kwin-style-breeze mutter xfwm4 marco mate-settings-daemon-common muffin
+        cinnamon-settings-daemon openbox sway weston xwayland x11-apps x11-xserver-utils xdotool
+        grim
     )
     ;;
 *)

@@ -27,6 +27,15 @@
 #                               namespace, then lw_wine_boot; server and DIR go at the end
 #   lw_wine_boot WINE64         boot $WINEPREFIX, whose server runs, give it Wine's fonts and have
 #                               Wine manage its windows itself (no window manager runs)
+#   lw_desktop NAME DIR         (under lw_xvfb, on a private D-Bus session) start the desktop NAME
+#                               headless with its default settings, kept in DIR: a window manager
+#                               on the X server (kwin_x11, xfwm4, muffin, marco, openbox) or a
+#                               compositor with XWayland (mutter, sway, weston); DISPLAY (and
+#                               XAUTHORITY) then name its X server. Stopped when the script ends.
+#                               Status 3, with the reason, when it cannot start.
+#   lw_desktop_activate XID     make the X window XID active as a user would
+#   lw_desktop_shot FILE        a PNG of the screen as the user sees it; status 1 where none can be
+#                               taken (mutter)
 #
 # Inner scripts run under lw_xvfb may source this file again through $LW_NETNS_LIB.
 
@@ -207,4 +216,141 @@ lw_wine_boot() {
     # program ending would take seconds per window).
     "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
         >/dev/null 2>&1 </dev/null || return 1
+}
+
+lw_desktop() {
+    local name=$1 dir=$2 seconds=30
+    local log=$dir/$name.log
+    mkdir -p "$dir/home" "$dir/config" "$dir/cache" "$dir/data" || return 1
+    # Default settings, and nothing written to the user's own configuration.
+    export HOME=$dir/home XDG_CONFIG_HOME=$dir/config XDG_CACHE_HOME=$dir/cache \
+        XDG_DATA_HOME=$dir/data GSETTINGS_BACKEND=memory
+    LW_DESKTOP=$name
+    LW_DESKTOP_DIR=$dir
+    LW_DESKTOP_HOST_DISPLAY=${DISPLAY:-}
+    # Compositors start their XWayland servers here; the folder must admit every user.
+    [[ -d /tmp/.X11-unix ]] || mkdir -m 1777 /tmp/.X11-unix
+    command -v "$name" >/dev/null || {
+        echo "cannot start $name: not installed"
+        return 3
+    }
+    local pid
+    case $name in
+    openbox) openbox --sm-disable >"$log" 2>&1 & pid=$! ;;
+    xfwm4) xfwm4 --compositor=off --sm-client-disable >"$log" 2>&1 & pid=$! ;;
+    marco) marco --no-composite --sm-disable >"$log" 2>&1 & pid=$! ;;
+    muffin) muffin --x11 --sm-disable >"$log" 2>&1 & pid=$! ;;
+    kwin_x11)
+        # Without compositing: there is nothing to show it to, and it starts faster.
+        KWIN_COMPOSE=N QT_QPA_PLATFORM=xcb kwin_x11 --replace >"$log" 2>&1 &
+        pid=$!
+        ;;
+    mutter | weston)
+        export XDG_RUNTIME_DIR=$dir/run
+        mkdir -m 700 "$XDG_RUNTIME_DIR"
+        if [[ $name == mutter ]]; then
+            mutter --headless --wayland --virtual-monitor 1280x1024 --wayland-display=lw-wayland \
+                >"$log" 2>&1 &
+        else
+            # On the X server, as one window: weston's headless backend has no seat, and without
+            # a seat no window gets the focus.
+            weston --backend=x11-backend.so --use-pixman --xwayland --width=1280 --height=1024 \
+                --socket=lw-wayland --idle-time=0 >"$log" 2>&1 &
+        fi
+        pid=$!
+        ;;
+    sway) lw_desktop_sway "$dir" "$log" || return ;;
+    *)
+        echo "cannot start $name: no such desktop here"
+        return 3
+        ;;
+    esac
+    [[ -n ${pid:-} ]] && lw_on_exit "kill $pid"
+    LW_DESKTOP_PID=${pid:-$LW_DESKTOP_PID}
+    local _ display=
+    for _ in $(seq 1 $((seconds * 10))); do
+        if ! kill -0 "$LW_DESKTOP_PID" 2>/dev/null; then
+            echo "cannot start $name: it ended at once"
+            sed 's/^/  log: /' "$log" | tail -15
+            return 3
+        fi
+        case $name in
+        mutter)
+            # "Using public X11 display :1, (using :2 for managed services)"
+            display=$(grep -o 'public X11 display :[0-9]*' "$log" | grep -o ':[0-9]*$' | head -1)
+            [[ -n $display ]] || { sleep 0.1; continue; }
+            local auth
+            auth=$(compgen -G "$XDG_RUNTIME_DIR/.mutter-Xwaylandauth.*" | head -1)
+            [[ -n $auth ]] || { sleep 0.1; continue; }
+            export DISPLAY=$display XAUTHORITY=$auth
+            ;;
+        weston)
+            # "xserver listening on display :1"
+            display=$(grep -o 'listening on display :[0-9]*' "$log" | grep -o ':[0-9]*$' | head -1)
+            [[ -n $display ]] || { sleep 0.1; continue; }
+            export DISPLAY=$display
+            ;;
+        sway)
+            [[ -s $LW_DESKTOP_DIR/sway/ready ]] || { sleep 0.1; continue; }
+            local socket
+            read -r display socket LW_WAYLAND_DISPLAY <"$LW_DESKTOP_DIR/sway/ready"
+            LW_SWAYSOCK=$socket
+            export DISPLAY=$display
+            ;;
+        esac
+        # Ready once it names itself on the root window (XWayland's manager too).
+        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "cannot start $name: not ready within $seconds s"
+    sed 's/^/  log: /' "$log" | tail -15
+    return 3
+}
+
+# sway refuses to run as root: it runs as nobody, and lets root's clients into its XWayland.
+lw_desktop_sway() {
+    local dir=$1 log=$2 run=$1/sway
+    mkdir -m 700 "$run" && chown nobody: "$run" && chmod 711 "$dir" || return 1
+    cat >"$run/config" <<CONFIG
+xwayland enable
+output HEADLESS-1 resolution 1280x1024
+exec sh -c 'xhost +si:localuser:root >/dev/null; echo "\$DISPLAY \$SWAYSOCK \$WAYLAND_DISPLAY" >$run/ready.tmp; mv $run/ready.tmp $run/ready'
+CONFIG
+    env -u DISPLAY HOME="$run" XDG_RUNTIME_DIR="$run" WLR_BACKENDS=headless \
+        WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+        setpriv --reuid=nobody --regid=nogroup --clear-groups sway -c "$run/config" \
+        >"$log" 2>&1 &
+    LW_DESKTOP_PID=$!
+    lw_on_exit "kill $LW_DESKTOP_PID"
+}
+
+lw_desktop_as_sway_user() {
+    env HOME="$LW_DESKTOP_DIR/sway" XDG_RUNTIME_DIR="$LW_DESKTOP_DIR/sway" \
+        WAYLAND_DISPLAY="$LW_WAYLAND_DISPLAY" SWAYSOCK="$LW_SWAYSOCK" \
+        setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"
+}
+
+lw_desktop_activate() {
+    local xid=$1
+    case $LW_DESKTOP in
+    # sway only marks a window that asks for activation as urgent: the user's way is its own.
+    sway) lw_desktop_as_sway_user swaymsg "[id=$((xid))] focus" >/dev/null ;;
+    *) xdotool windowactivate "$xid" 2>/dev/null ;;
+    esac
+}
+
+lw_desktop_shot() {
+    local file=$1
+    case $LW_DESKTOP in
+    mutter) return 1 ;;
+    sway)
+        lw_desktop_as_sway_user grim "$LW_DESKTOP_DIR/sway/shot.png" &&
+            cp "$LW_DESKTOP_DIR/sway/shot.png" "$file"
+        ;;
+    # weston's screen is a window on the X server that it runs on.
+    weston) DISPLAY=$LW_DESKTOP_HOST_DISPLAY xwd -root -silent | convert xwd:- "png:$file" ;;
+    *) xwd -root -silent | convert xwd:- "png:$file" ;;
+    esac
 }

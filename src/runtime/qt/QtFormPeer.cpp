@@ -9,9 +9,30 @@
 
 namespace lw::qt {
 
+namespace {
+
+x11::Floating floatingFor(const forms::Form::Settings& settings) {
+    return {.skipTaskbar = !settings.showInTaskbar,
+            .above = settings.stayOnTop,
+            .takesNoFocus = settings.showWithoutActivating,
+            .noCaptionButtons = !settings.closeBox};
+}
+
+} // namespace
+
 QtFormPeer::QtFormPeer(const QtToolkit& toolkit, forms::Form& form)
-    : toolkit_(toolkit), form_(form), window_(new FormWindow(toolkit, form)) {
-    window_->setWindowFlags(windowFlagsFor(form.settings()));
+    : toolkit_(toolkit), form_(form), window_(new FormWindow(toolkit, form)),
+      floating_(floatingFor(form.settings())) {
+    Qt::WindowFlags flags = windowFlagsFor(form.settings());
+    if ((flags & Qt::WindowType_Mask) == Qt::Tool && x11::floatsAsOrdinaryWindow()) {
+        // To X11 window managers a tool window is a utility window transient for the whole
+        // application. The skip-taskbar state keeps an ordinary window out of the taskbar too.
+        flags = (flags & ~Qt::WindowType_Mask) | Qt::Window;
+    }
+    window_->setWindowFlags(flags);
+    if (floating_.takesNoFocus && x11::active()) {
+        attentionGuard_ = std::make_unique<x11::AttentionGuard>(*window_);
+    }
     if (form.settings().showWithoutActivating) {
         window_->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
         window_->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -93,11 +114,19 @@ void QtFormPeer::setVisible(bool visible) {
         window->centreOnScreen();
     }
     shownBefore_ = true;
+    const x11::Floating floating = floating_;
+    x11::prepareFloating(*window, floating);
     // Showing may activate the window and run the form's handlers, which may unload the form
     // and so destroy this peer: only the window, which outlives it, is touched from here on.
     const bool activate = !form_.settings().showWithoutActivating;
     window->show();
-    window->raise();
+    if (x11::active() && floating.takesNoFocus) {
+        // A fresh window maps on top of its band already, and a raise asked for while another
+        // application is active is one more reason for a window manager to flag it.
+        x11::requestFloating(*window, floating);
+    } else {
+        window->raise();
+    }
     if (activate) {
         window->activateWindow();
     }
@@ -105,6 +134,12 @@ void QtFormPeer::setVisible(bool visible) {
 }
 
 void QtFormPeer::keepOnTop() {
+    if (x11::active() && floating_.above) {
+        // The window manager keeps the window above others; asking it again costs nothing where
+        // it kept the state, and restores it where it dropped it.
+        x11::requestFloating(*window_, floating_);
+        return;
+    }
     // Raising restacks without moving, sizing or activating; the stay-on-top hint keeps the
     // window in the topmost band.
     window_->raise();

@@ -4,6 +4,7 @@
 #include "runtime/qt/DeleteLater.h"
 #include "runtime/qt/FormWindow.h"
 #include "runtime/qt/QtControlPeer.h"
+#include "runtime/qt/X11WindowHints.h"
 
 #include <memory>
 #include <vector>
@@ -42,6 +43,8 @@ private:
     forms::Form& form_;
     std::unique_ptr<FormWindow, DeleteLater> window_;
     std::vector<std::unique_ptr<QtControlPeer>> controls_;
+    x11::Floating floating_;
+    std::unique_ptr<x11::AttentionGuard> attentionGuard_;
     bool shownBefore_ = false;
 };
 
