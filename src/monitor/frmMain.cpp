@@ -1,5 +1,6 @@
 #include "monitor/frmMain.h"
 
+#include "monitor/Placement.h"
 #include "runtime/FixedText.h"
 #include "runtime/Trace.h"
 #include "runtime/ValueFormat.h"
@@ -72,7 +73,7 @@ frmMain::frmMain(MonitorContext& context)
       lblUnkProtocols(*this, "lblUnkProtocols", &fraInfo), Label2(*this, "Label2", &fraInfo),
       Label1(*this, "Label1", &fraInfo), List1(*this, "List1", &fraInfo),
       List2(*this, "List2", &fraInfo), Command2(*this, "Command2"), tmrCount(*this, "tmrCount"),
-      context_(context) {
+      mnuContext(*this, "mnuContext"), context_(context) {
     setCaption(" ");
     auto& window = settings();
     window.closeBox = false;
@@ -132,6 +133,8 @@ frmMain::frmMain(MonitorContext& context)
     tmrCount.setInterval(1000);
     tmrCount.setEnabled(false);
     tmrCount.onTimer([this] { tmrCount_Timer(); });
+
+    mnuContext.onPopup([this] { refreshMenu(); });
 }
 
 frmMain::~frmMain() = default;
@@ -152,6 +155,7 @@ void frmMain::Form_Load() {
     MyAdaptor_ = module.AdaptorCounter;
 
     const auto cascade = module.CascadeIndex;
+    setIndex_ = cascade;
     setTop(checkedAdd<std::int16_t>(1175, checkedMul<std::int16_t>(100, cascade)));
     setLeft(checkedAdd<std::int16_t>(8455, checkedMul<std::int16_t>(50, cascade)));
 
@@ -171,6 +175,7 @@ void frmMain::Form_Load() {
                                                                         : Test1_->Found_Adaptors());
     InterfaceAtLoad_ = Test1_->InterfaceIndex();
     AdaptorInterfacesAtLoad_ = Test1_->AdaptorInterfaces();
+    identity_ = Test1_->Identity();
 
     setCaption(Test1_->Local_IP() + " " + Test1_->Interface_Type() + " " +
                Test1_->OperationStatus() + " " +
@@ -186,6 +191,7 @@ void frmMain::Form_Load() {
     // increase and counts in the history and the running total, like every later one.
     storePreviousSample();
     sampleElapsed_ = context_.clock.elapsed();
+    placeAtLoad();
 
     if (!showsAddress(Test1_->Local_IP())) {
         // Loaded but never shown, and never sampled.
@@ -220,6 +226,10 @@ void frmMain::Form_Activate() {
 }
 
 void frmMain::Form_Unload(int& /*cancel*/) {
+    // Should the set be rebuilt, the window of the same adapter goes on from here.
+    if (Test1_ && !identity_.empty()) {
+        context_.handOver[identity_] = figures();
+    }
     Test1_.reset();
     if (SuccessorPending_ && Successor_) {
         Successor_->unload();
@@ -232,18 +242,23 @@ void frmMain::SetDisplay(const std::string& mode) {
         // Decided by what this routine last set rather than by the outer height, which depends
         // on the frame the window manager adds: every click must alternate.
         if (display_ == Display::Full) {
-            setHeight(930);
-            setWidth(2860);
-            setTop(0);
-            setLeft(11800);
+            setHeight(kCompactHeight);
+            setWidth(kCompactWidth);
             display_ = Display::Compact;
+            const forms::TwipsRect place = compactPlace();
+            setTop(place.top);
+            setLeft(place.left);
             tip = kFullTip;
         } else {
-            setHeight(1500);
-            setWidth(5460);
-            setTop(1275);
-            setLeft(8505);
+            setHeight(kFullHeight);
+            setWidth(kFullWidth);
             display_ = Display::Full;
+            const forms::TwipsRect place = fullPlace();
+            setTop(place.top);
+            setLeft(place.left);
+        }
+        if (!identity_.empty()) {
+            context_.memory.rememberCompact(identity_, display_ == Display::Compact);
         }
     }
     for (forms::Control* display : displayControls()) {

@@ -18,8 +18,8 @@ namespace {
 constexpr std::string_view kHex = "0123456789ABCDEF";
 
 bool plain(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '.' || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_';
 }
 
 int hexValue(char c) {
@@ -41,8 +41,8 @@ std::vector<std::string> MappedSettings::childGroups(std::string_view group) con
     // Keys that share a prefix sit together in the map, so a group's names come in runs.
     const std::string prefix = std::string(group) + "/";
     std::vector<std::string> names;
-    for (auto it = values_.lower_bound(prefix); it != values_.end() && it->first.starts_with(prefix);
-         ++it) {
+    for (auto it = values_.lower_bound(prefix);
+         it != values_.end() && it->first.starts_with(prefix); ++it) {
         const std::string_view rest = std::string_view(it->first).substr(prefix.size());
         const auto slash = rest.find('/');
         if (slash != std::string_view::npos &&

@@ -45,8 +45,8 @@ IfRow ifRowFromMib(const MIB_IF_ROW2& row) {
     // Filter drivers and software adapters (VPN, Hyper-V switches) copy or make up addresses.
     out.physical = row.InterfaceAndOperStatusFlags.HardwareInterface != 0;
     if (out.physical) {
-        const auto length = std::min<std::size_t>(row.PhysicalAddressLength,
-                                                  out.hardwareAddress.size());
+        const auto length =
+            std::min<std::size_t>(row.PhysicalAddressLength, out.hardwareAddress.size());
         std::copy_n(row.PhysicalAddress, length, out.hardwareAddress.begin());
         out.hardwareLength = static_cast<std::uint8_t>(length);
     }

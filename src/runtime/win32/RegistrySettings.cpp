@@ -50,8 +50,8 @@ RegistrySettings::RegistrySettings(std::wstring root, SettingsReport report)
         return; // a first run
     }
     if (status != ERROR_SUCCESS) {
-        reportOnce("the settings under HKEY_CURRENT_USER\\" + narrow(root_) +
-                   " cannot be read (" + errorText(status) + "); starting with defaults");
+        reportOnce("the settings under HKEY_CURRENT_USER\\" + narrow(root_) + " cannot be read (" +
+                   errorText(status) + "); starting with defaults");
         return;
     }
     RegCloseKey(opened);
@@ -70,8 +70,8 @@ void RegistrySettings::readKey(const std::wstring& subkey, const std::string& pr
         DWORD nameLength = static_cast<DWORD>(name.size());
         DWORD type = 0;
         DWORD bytes = 0;
-        const LSTATUS status = RegEnumValueW(key.get(), i, name.data(), &nameLength, nullptr,
-                                             &type, nullptr, &bytes);
+        const LSTATUS status =
+            RegEnumValueW(key.get(), i, name.data(), &nameLength, nullptr, &type, nullptr, &bytes);
         if (status == ERROR_NO_MORE_ITEMS) {
             break;
         }
@@ -106,8 +106,8 @@ void RegistrySettings::setValue(std::string_view key, std::string_view value) {
     }
     const auto [path, name] = split(key);
     HKEY created = nullptr;
-    LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, joined(root_, path).c_str(), 0, nullptr,
-                                     0, KEY_SET_VALUE, nullptr, &created, nullptr);
+    LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, joined(root_, path).c_str(), 0, nullptr, 0,
+                                     KEY_SET_VALUE, nullptr, &created, nullptr);
     if (status == ERROR_SUCCESS) {
         const KeyHolder holder(created);
         const std::wstring data = wide(value);

@@ -278,8 +278,13 @@ TEST(LinkIdentity, HardwareAddressOfAPhysicalLinkElseTheName) {
         bool physical;
     };
     const Case cases[] = {
-        {"ethernet", ARPHRD_ETHER, "enp3s0", {0x02, 0x00, 0x5e, 0x10, 0xab, 0xff}, false,
-         "hw:02-00-5e-10-ab-ff", true},
+        {"ethernet",
+         ARPHRD_ETHER,
+         "enp3s0",
+         {0x02, 0x00, 0x5e, 0x10, 0xab, 0xff},
+         false,
+         "hw:02-00-5e-10-ab-ff",
+         true},
         // A bridge or a veth takes its port's address, or a new one as ports come and go.
         {"bridge", ARPHRD_ETHER, "docker0", {0x02, 0x42, 0, 0, 0, 1}, true, "name:docker0", false},
         {"loopback", ARPHRD_LOOPBACK, "lo", {0, 0, 0, 0, 0, 0}, false, "name:lo", false},

@@ -1,8 +1,8 @@
 #include "runtime/forms/ContextMenu.h"
-#include "runtime/forms/Form.h"
-#include "runtime/forms/FormRuntime.h"
 
 #include "RecordingToolkit.h"
+#include "runtime/forms/Form.h"
+#include "runtime/forms/FormRuntime.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -37,8 +37,8 @@ TEST(ContextMenu, ChoosingRunsOnlyAnEnabledCommandOfALoadedForm) {
     form->mnuContext.choose({0}); // not loaded: nothing
     form->load();
     EXPECT_FALSE(form->mnuContext.Visible());
-    for (const std::vector<int>& path : std::vector<std::vector<int>>{
-             {0}, {1}, {2}, {2, 0}, {3}, {4}, {-1}, {2, 1}, {0, 0}, {}}) {
+    for (const std::vector<int>& path :
+         std::vector<std::vector<int>>{{0}, {1}, {2}, {2, 0}, {3}, {4}, {-1}, {2, 1}, {0, 0}, {}}) {
         form->mnuContext.choose(path);
     }
     EXPECT_EQ(ran, (std::vector<std::string>{"First", "Inner"}));

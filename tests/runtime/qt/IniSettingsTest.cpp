@@ -1,5 +1,6 @@
-#include "runtime/Settings.h"
 #include "runtime/qt/IniSettings.h"
+
+#include "runtime/Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,7 +55,9 @@ TEST(IniSettings, ABadStoreStartsFromDefaultsIsSetAsideAndIsSaidOnce) {
     };
     const Case cases[] = {
         {"cannot be parsed",
-         [](Store& s) { s.writeFile("[adapters]\nleft=1\n\x01\x02 garbage without equals\n[open"); }},
+         [](Store& s) {
+             s.writeFile("[adapters]\nleft=1\n\x01\x02 garbage without equals\n[open");
+         }},
         // A directory where the file should be: unreadable as a file, for root too.
         {"cannot be read", [](Store& s) { QDir().mkpath(s.path); }},
     };
@@ -94,8 +97,8 @@ TEST(IniSettings, AStoreThatCannotBeWrittenKeepsValuesForThisRunAndSaysSoOnce) {
 }
 
 TEST(SettingsKeyPart, EscapesWhatWouldSplitOrMangleAKeyAndReadsBack) {
-    const std::string texts[] = {"eth0", "hw:02:00:5e:10:00:01", "Ethernet 2", "a/b\\c%d",
-                                 "Wi-Fi \xc3\xa9t\xc3\xa9", ""};
+    const std::string texts[] = {"eth0",     "hw:02:00:5e:10:00:01",    "Ethernet 2",
+                                 "a/b\\c%d", "Wi-Fi \xc3\xa9t\xc3\xa9", ""};
     for (const std::string& text : texts) {
         const std::string part = keyPart(text);
         EXPECT_EQ(part.find_first_of("/\\ :"), std::string::npos) << part;

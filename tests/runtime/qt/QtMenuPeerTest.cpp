@@ -39,8 +39,8 @@ QMenu* openMenu() {
 QStringList texts(const QMenu& menu) {
     QStringList all;
     for (const QAction* action : menu.actions()) {
-        all << action->text() + (action->isCheckable() ? (action->isChecked() ? " [x]" : " [ ]")
-                                                       : QString()) +
+        all << action->text() +
+                   (action->isCheckable() ? (action->isChecked() ? " [x]" : " [ ]") : QString()) +
                    (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
     }
     return all;
@@ -61,17 +61,18 @@ TEST(QtMenuPeer, OpensOnTheRightButtonMenuKeyAndShiftF10AndRunsTheChosenItem) {
         hidden.isSubmenu = true;
         hidden.enabled = false;
         MenuItem shown{.caption = "Show hidden adapters"};
-        shown.submenu = {MenuItem{.caption = "eth1 192.0.2.7",
-                                  .action = [&ran] { ran.push_back("eth1"); }}};
-        form->mnuContext.setItems({MenuItem{.caption = "Clear",
-                                            .action = [&ran] { ran.push_back("Clear"); }},
-                                   compact, popups < 3 ? hidden : shown});
+        shown.submenu = {
+            MenuItem{.caption = "eth1 192.0.2.7", .action = [&ran] { ran.push_back("eth1"); }}};
+        form->mnuContext.setItems(
+            {MenuItem{.caption = "Clear", .action = [&ran] { ran.push_back("Clear"); }}, compact,
+             popups < 3 ? hidden : shown});
     });
     form->show();
     auto& label = *dynamic_cast<const QtFormPeer&>(*form->peer()).widgetOf(form->lblTotal);
 
     // The right button on a label: the request travels up to the window.
-    QContextMenuEvent byMouse(QContextMenuEvent::Mouse, QPoint(5, 5), label.mapToGlobal(QPoint(5, 5)));
+    QContextMenuEvent byMouse(QContextMenuEvent::Mouse, QPoint(5, 5),
+                              label.mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(&label, &byMouse);
     QMenu* menu = openMenu();
     ASSERT_NE(menu, nullptr);
@@ -81,7 +82,7 @@ TEST(QtMenuPeer, OpensOnTheRightButtonMenuKeyAndShiftF10AndRunsTheChosenItem) {
     menu->close();
 
     const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Menu, Qt::NoModifier},
-                                                             {Qt::Key_F10, Qt::ShiftModifier}};
+                                                              {Qt::Key_F10, Qt::ShiftModifier}};
     for (const auto& [key, modifiers] : keys) {
         QTest::keyClick(&label, key, modifiers);
         menu = openMenu();
