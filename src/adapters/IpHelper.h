@@ -55,8 +55,8 @@ struct IfRow {
     bool operator==(const IfRow&) const = default;
 };
 
-// The adapter's identity: "hw:" and its hardware address in hex pairs joined by '-' when it has
-// one that is not all zero, else "name:" and its name.
+// The adapter's identity: "hw-" and its hardware address in hex pairs joined by '-' when it has
+// one that is not all zero, else "name-" and its name.
 inline std::string adaptorIdentity(const IfRow& row) {
     constexpr char hex[] = "0123456789abcdef";
     std::string identity;
@@ -64,11 +64,11 @@ inline std::string adaptorIdentity(const IfRow& row) {
     for (std::size_t i = 0; i < row.hardwareLength && i < row.hardwareAddress.size(); ++i) {
         const std::uint8_t byte = row.hardwareAddress[i];
         nonZero = nonZero || byte != 0;
-        identity += identity.empty() ? "hw:" : "-";
+        identity += identity.empty() ? "hw-" : "-";
         identity += hex[byte >> 4];
         identity += hex[byte & 0xF];
     }
-    return nonZero ? identity : "name:" + row.name;
+    return nonZero ? identity : "name-" + row.name;
 }
 
 // One row of the IPv4 address table, one per address. Addresses and masks are in network byte

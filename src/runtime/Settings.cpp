@@ -1,7 +1,5 @@
 #include "runtime/Settings.h"
 
-#include "runtime/Trace.h"
-
 #include <cstdio>
 
 namespace lw {
@@ -10,7 +8,6 @@ void reportToErrorOutput(const std::string& message) {
     const std::string line = "lineWarden: " + message + "\n";
     static_cast<void>(std::fwrite(line.data(), 1, line.size(), stderr));
     static_cast<void>(std::fflush(stderr));
-    trace("lw.settings", message);
 }
 
 namespace {

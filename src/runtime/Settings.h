@@ -48,7 +48,7 @@ public:
     void remove(std::string_view key) override { erase(key); }
 };
 
-// Where a store's one message goes: the error output, and the trace.
+// Where a store's one message goes: by default the error output.
 using SettingsReport = std::function<void(const std::string& message)>;
 void reportToErrorOutput(const std::string& message);
 

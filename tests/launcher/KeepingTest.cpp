@@ -89,7 +89,7 @@ public:
     }
     std::shared_ptr<frmMain> windowOf(const std::string& name) const {
         for (const auto& window : shown()) {
-            if (window->identity() == "name:" + name) {
+            if (window->identity() == "name-" + name) {
                 return window;
             }
         }
@@ -300,7 +300,7 @@ TEST(ShownAdaptors, HiddenOnesTakeNoPlaceAndPhysicalLinksComeFirstPastSixteen) {
     std::ranges::sort(addresses, addressOrder);
     ip.setInterfaces(links);
     ip.setAddresses(addresses);
-    ShownAdaptors shown(ip, [](const std::string& id) { return id == "name:eth1"; });
+    ShownAdaptors shown(ip, [](const std::string& id) { return id == "name-eth1"; });
     shown.readInterfaceTable();
     const IpAddrTable table = shown.readAddressTable();
     ASSERT_EQ(table.status, IpHelperStatus::Ok);

@@ -283,13 +283,13 @@ TEST(LinkIdentity, HardwareAddressOfAPhysicalLinkElseTheName) {
          "enp3s0",
          {0x02, 0x00, 0x5e, 0x10, 0xab, 0xff},
          false,
-         "hw:02-00-5e-10-ab-ff",
+         "hw-02-00-5e-10-ab-ff",
          true},
         // A bridge or a veth takes its port's address, or a new one as ports come and go.
-        {"bridge", ARPHRD_ETHER, "docker0", {0x02, 0x42, 0, 0, 0, 1}, true, "name:docker0", false},
-        {"loopback", ARPHRD_LOOPBACK, "lo", {0, 0, 0, 0, 0, 0}, false, "name:lo", false},
-        {"tun without address", ARPHRD_NONE, "tun0", {}, true, "name:tun0", false},
-        {"all-zero address", ARPHRD_ETHER, "eth9", {0, 0, 0, 0, 0, 0}, false, "name:eth9", true},
+        {"bridge", ARPHRD_ETHER, "docker0", {0x02, 0x42, 0, 0, 0, 1}, true, "name-docker0", false},
+        {"loopback", ARPHRD_LOOPBACK, "lo", {0, 0, 0, 0, 0, 0}, false, "name-lo", false},
+        {"tun without address", ARPHRD_NONE, "tun0", {}, true, "name-tun0", false},
+        {"all-zero address", ARPHRD_ETHER, "eth9", {0, 0, 0, 0, 0, 0}, false, "name-eth9", true},
     };
     WirelessProbe probe("/nonexistent");
     for (const Case& c : cases) {

@@ -42,14 +42,14 @@ TEST(MibRowTest, IdentityIsTheHardwareAddressOfAHardwareAdapterElseItsAlias) {
         const char* identity;
     };
     const Case cases[] = {
-        {L"Ethernet 2", true, {0x00, 0x15, 0x5d, 0x01, 0x02, 0x0a}, "hw:00-15-5d-01-02-0a"},
+        {L"Ethernet 2", true, {0x00, 0x15, 0x5d, 0x01, 0x02, 0x0a}, "hw-00-15-5d-01-02-0a"},
         // A VPN's or a virtual switch's adapter: its address is made up or copied.
         {L"vEthernet (Default Switch)",
          false,
          {0x00, 0x15, 0x5d, 0x01, 0x02, 0x0a},
-         "name:vEthernet (Default Switch)"},
-        {L"Loopback Pseudo-Interface 1", false, {}, "name:Loopback Pseudo-Interface 1"},
-        {L"WLAN \u00e9t\u00e9", true, {0, 0, 0, 0, 0, 0}, "name:WLAN \xc3\xa9t\xc3\xa9"},
+         "name-vEthernet (Default Switch)"},
+        {L"Loopback Pseudo-Interface 1", false, {}, "name-Loopback Pseudo-Interface 1"},
+        {L"WLAN \u00e9t\u00e9", true, {0, 0, 0, 0, 0, 0}, "name-WLAN \xc3\xa9t\xc3\xa9"},
     };
     for (const Case& c : cases) {
         MIB_IF_ROW2 row{};

@@ -97,7 +97,7 @@ TEST(IniSettings, AStoreThatCannotBeWrittenKeepsValuesForThisRunAndSaysSoOnce) {
 }
 
 TEST(SettingsKeyPart, EscapesWhatWouldSplitOrMangleAKeyAndReadsBack) {
-    const std::string texts[] = {"eth0",     "hw:02:00:5e:10:00:01",    "Ethernet 2",
+    const std::string texts[] = {"eth0",     "hw-02:00:5e:10:00:01",    "Ethernet 2",
                                  "a/b\\c%d", "Wi-Fi \xc3\xa9t\xc3\xa9", ""};
     for (const std::string& text : texts) {
         const std::string part = keyPart(text);
