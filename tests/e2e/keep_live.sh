@@ -6,7 +6,9 @@
 #  2. "Show hidden adapters" in the launcher's menu brings it back;
 #  3. a window moved with the window manager comes back at its place after a restart;
 #  4. "Line up windows" leaves no two windows overlapping;
-#  5. a corrupt store, and one that cannot be written: the windows as usual, and one message.
+#  5. a corrupt store, and one that cannot be written: the windows as usual, and one message;
+#  6. traffic on one link, then another link gets an address: the first window's running total
+#     is not smaller after the rebuild.
 # The menus are read as a screen reader reads them: each item as it takes the focus (AT-SPI).
 # Usage: keep_live.sh LINEWARDEN XWIN SITE-HOST READ-MENU (tests/e2e/read_menu.py)
 set -uo pipefail
@@ -31,13 +33,14 @@ fail() {
 
 lw_netns ns keep && lw_netns peer keep-peer || fail "cannot set up the namespaces"
 lw_veth "$ns" lwk0 "$peer" 192.0.2.1/24 192.0.2.2/24 &&
+    lw_veth "$ns" lwk3 "$peer" "" 203.0.113.130/25 &&
     lw_veth "$ns" lwk1 "$peer" 198.51.100.1/24 198.51.100.2/24 &&
     lw_veth "$ns" lwk2 "$peer" 203.0.113.1/24 203.0.113.2/24 || fail "cannot make the links"
 
 lw_tempdir work
 cat >"$work/inner" <<'INNER'
 #!/usr/bin/env bash
-program=$1 xwin=$2 site=$3 reader=$4 work=$5
+program=$1 xwin=$2 site=$3 reader=$4 work=$5 peer=$6
 source "$LW_NETNS_LIB"
 unset QT_QPA_PLATFORM
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 LINEWARDEN_TRACE=1
@@ -150,12 +153,32 @@ waitGone "203.0.113.1 " || { echo "hiding failed without a store"; exit 1; }
 menu "192.0.2.1 " 2 Return
 stop
 [[ $(grep -c "will not be kept" "$work/stderr") == 1 ]] || { cat "$work/stderr"; exit 1; }
+
+echo "6. a link gets an address under traffic: the running total goes on"
+rm -f "$XDG_CONFIG_HOME/linewarden"
+start "192.0.2.1 " "198.51.100.1 " "203.0.113.1 "
+ip netns exec "$peer" ping -q -i 0.2 -c 25 192.0.2.1 >/dev/null 2>&1 &
+pinger=$!
+sleep 3
+total() { "$python" "$(dirname "$reader")/read_value.py" "192.0.2.1 " "Bytes since cleared" | tr -dc 0-9; }
+before=$(total)
+[[ -n $before && $before -gt 0 ]] || { echo "no running total before: '$before'"; exit 1; }
+old=$(idOf "192.0.2.1 ")
+ip addr add 203.0.113.129/25 dev lwk3
+for _ in $(seq 1 100); do has "203.0.113.129 " && break; sleep 0.1; done
+has "203.0.113.129 " || { echo "the new link got no window"; exit 1; }
+[[ $(idOf "192.0.2.1 ") != "$old" ]] || { echo "the set was not rebuilt"; exit 1; }
+after=$(total)
+wait "$pinger"
+echo "   running total $before before the rebuild, $after after"
+[[ -n $after && $after -ge $before ]] || { echo "the running total fell"; exit 1; }
+stop
 echo "all steps passed"
 INNER
 chmod +x "$work/inner"
 
 lw_xvfb -t 150 "$ns" dbus-run-session -- "$work/inner" "$program" "$xwin" "$site" "$reader" \
-    "$work" 2>&1 | sed 's/^/  /'
+    "$work" "$peer" 2>&1 | sed "s/^/  /"
 rc=${PIPESTATUS[0]}
 ((rc == 0)) || fail "live run failed (status $rc)"
 echo "PASS"
