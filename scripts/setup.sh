@@ -24,6 +24,8 @@ all)
         xvfb xauth x11-utils libx11-dev fonts-dejavu-core
         # reading the windows as a screen reader does, over AT-SPI on a private D-Bus session
         dbus at-spi2-core python3-pyatspi
+        # a window manager and a mouse and keyboard for the live test of the menus and places
+        openbox xdotool
         # the Windows cross build (GoogleTest built from source), its icon (drawn from the SVG and
         # packed into an .ico), and Wine with its fonts to run its tests
         g++-mingw-w64-x86-64-posix googletest librsvg2-bin icoutils wine64 fonts-wine

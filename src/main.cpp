@@ -4,9 +4,11 @@
 #include "runtime/CommandLine.h"
 #include "runtime/DisplayProbe.h"
 #include "runtime/PlatformChoice.h"
+#include "runtime/qt/IniSettings.h"
 #include "runtime/qt/LocaleNumberSettings.h"
 #include "runtime/qt/QtMessageBox.h"
 #include "runtime/qt/QtProgramLauncher.h"
+#include "runtime/qt/QtScreenAreas.h"
 #include "runtime/qt/QtToolkit.h"
 #include "runtime/qt/SystemClock.h"
 #ifndef _WIN32
@@ -93,9 +95,11 @@ int main(int argc, char* argv[]) {
     lw::qt::QtMessageBox messages;
     lw::qt::QtProgramLauncher programs;
     lw::qt::SystemClock clock;
-    lw::Program program(
-        {&toolkit, messages, programs, clock, lw::qt::numberSettingsFromLocale(QLocale::system())},
-        lw::makePlatformIpHelper());
+    lw::qt::IniSettings settings(lw::qt::IniSettings::defaultPath());
+    const lw::qt::QtScreenAreas screens(toolkit);
+    lw::Program program({&toolkit, messages, programs, clock,
+                         lw::qt::numberSettingsFromLocale(QLocale::system()), &settings, &screens},
+                        lw::makePlatformIpHelper());
 
     bool terminated = false;
 #ifndef _WIN32

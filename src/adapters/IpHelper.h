@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -43,9 +44,32 @@ struct IfRow {
     std::uint64_t dwInErrors = 0;
     std::uint64_t dwOutErrors = 0;
     std::uint64_t dwInUnknownProtos = 0;
+    // What names the adapter across reboots and index changes (adaptorIdentity). The hardware
+    // address is that of a physical link only: bridges, VLANs and virtual pairs share their
+    // port's address or change it as ports come and go, so their name tells them apart better.
+    std::string name{}; // the interface name (Linux), the adapter's alias (Windows)
+    std::array<std::uint8_t, 32> hardwareAddress{};
+    std::uint8_t hardwareLength = 0;
+    bool physical = false; // a link of a device (Ethernet, wireless), not one made in software
 
     bool operator==(const IfRow&) const = default;
 };
+
+// The adapter's identity: "hw-" and its hardware address in hex pairs joined by '-' when it has
+// one that is not all zero, else "name-" and its name.
+inline std::string adaptorIdentity(const IfRow& row) {
+    constexpr char hex[] = "0123456789abcdef";
+    std::string identity;
+    bool nonZero = false;
+    for (std::size_t i = 0; i < row.hardwareLength && i < row.hardwareAddress.size(); ++i) {
+        const std::uint8_t byte = row.hardwareAddress[i];
+        nonZero = nonZero || byte != 0;
+        identity += identity.empty() ? "hw-" : "-";
+        identity += hex[byte >> 4];
+        identity += hex[byte & 0xF];
+    }
+    return nonZero ? identity : "name-" + row.name;
+}
 
 // One row of the IPv4 address table, one per address. Addresses and masks are in network byte
 // order: the first octet is the first byte in memory.

@@ -89,6 +89,8 @@ void clsIPStatistics::fillRecords(const std::vector<IfRow>& interfaces, std::int
         }
         AdaptorStat& record = records[k];
         record.InterfaceIndex = slots[k].ifIndex;
+        record.Identity = adaptorIdentity(*row);
+        record.Name = row->name;
         record.Local_IP = table.Adaptor_IP(slots[k].slot);
         record.Subnet = table.Adaptor_Subnet(slots[k].slot);
         record.BroadcastAddr = table.Adaptor_BroadCast(slots[k].slot);

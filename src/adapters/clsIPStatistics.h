@@ -27,6 +27,8 @@ struct AdaptorStat {
     std::int64_t ErrorPacketsSnd = 0;
     std::int64_t UnknowProtocolsRvc = 0;
     std::uint32_t InterfaceIndex = 0; // the link this record describes; 0 for a cleared record
+    std::string Identity; // adaptorIdentity of the link: what the windows remember it by
+    std::string Name;     // the link's name, as the user knows it
 };
 
 // Per-adapter traffic statistics. Adapter number k (from 1) is the k-th adapter with an IPv4
@@ -70,6 +72,8 @@ public:
     // adapter number in order: a window tells from them that its number now means another
     // adapter, or that the adapters changed while their count stayed.
     std::uint32_t InterfaceIndex() const { return chosen(&AdaptorStat::InterfaceIndex); }
+    std::string Identity() const { return chosen(&AdaptorStat::Identity); }
+    std::string AdaptorName() const { return chosen(&AdaptorStat::Name); }
     const std::vector<std::uint32_t>& AdaptorInterfaces() const { return adaptorInterfaces_; }
 
     // Whether a refresh has read both tables yet: without one, Found_Adaptors says nothing.

@@ -3,10 +3,18 @@
 namespace lw {
 
 Program::Program(ProgramServices services, std::unique_ptr<IpHelper> ipHelper)
-    : runtime_(services.toolkit),
-      ipHelper_(std::move(ipHelper)), context_{runtime_, *ipHelper_, services.messages,
-                                               services.clock, std::move(services.numbers)},
-      launcher_(std::make_shared<frmMenu>(context_, services.programs)) {}
+    : runtime_(services.toolkit), ipHelper_(std::move(ipHelper)),
+      shownAdaptors_(
+          *ipHelper_,
+          [this](const std::string& identity) { return context_.memory.isHidden(identity); }),
+      context_{runtime_, shownAdaptors_, services.messages, services.clock,
+               std::move(services.numbers)},
+      launcher_(std::make_shared<frmMenu>(context_, services.programs)) {
+    if (services.settings != nullptr) {
+        context_.memory.useStore(*services.settings);
+    }
+    context_.screens = services.screens;
+}
 
 // The launcher holds the context by reference: as the last member it goes first.
 Program::~Program() = default;

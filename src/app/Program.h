@@ -1,13 +1,16 @@
 #pragma once
 
 #include "adapters/IpHelper.h"
+#include "adapters/ShownAdaptors.h"
 #include "launcher/frmMenu.h"
 #include "monitor/MonitorContext.h"
 #include "runtime/Clock.h"
 #include "runtime/MessageBoxService.h"
 #include "runtime/NumberSettings.h"
 #include "runtime/ProgramLauncher.h"
+#include "runtime/Settings.h"
 #include "runtime/forms/FormRuntime.h"
+#include "runtime/forms/ScreenAreas.h"
 #include "runtime/forms/Toolkit.h"
 
 #include <memory>
@@ -21,6 +24,10 @@ struct ProgramServices {
     ProgramLauncher& programs;
     const Clock& clock;
     NumberSettings numbers;
+    // Where what the windows remember is kept; null keeps it for the run only.
+    Settings* settings = nullptr;
+    // The screens' available areas; null takes every place as it is.
+    const forms::ScreenAreas* screens = nullptr;
 };
 
 // The program, wired the same way whatever draws its windows: the form runtime, the adapter
@@ -46,6 +53,8 @@ public:
 private:
     forms::FormRuntime runtime_;
     std::unique_ptr<IpHelper> ipHelper_;
+    // The platform's tables without the adapters the user hid.
+    ShownAdaptors shownAdaptors_;
     MonitorContext context_;
     std::shared_ptr<frmMenu> launcher_;
 };

@@ -46,7 +46,8 @@ bool listsLink(const IfTable& interfaces, std::int32_t interfaceIndex) {
 
 frmMenu::frmMenu(MonitorContext& context, ProgramLauncher& programs)
     : forms::Form(context.runtime, "frmMenu"), Text1(*this, "Text1"), Command1(*this, "Command1"),
-      tmrWatch(*this, "tmrWatch"), context_(context), programs_(programs) {
+      tmrWatch(*this, "tmrWatch"), mnuContext(*this, "mnuContext"), context_(context),
+      programs_(programs) {
     setCaption(siteHost());
     auto& window = settings();
     window.closeBox = true;
@@ -78,6 +79,13 @@ frmMenu::frmMenu(MonitorContext& context, ProgramLauncher& programs)
     tmrWatch.setInterval(1000);
     tmrWatch.setEnabled(false);
     tmrWatch.onTimer([this] { tmrWatch_Timer(); });
+
+    mnuContext.onPopup([this] {
+        mnuContext.setItems({frmMain::showHiddenItem(context_, [this] {
+            trace("lw.launcher", "the user showed a hidden adapter");
+            ReloadMe();
+        })});
+    });
 }
 
 frmMenu::~frmMenu() = default;
@@ -168,6 +176,8 @@ void frmMenu::CreateMonitors() {
             return;
         }
     }
+    // Figures not taken over belong to adapters that went: a later window of theirs starts anew.
+    context_.handOver.clear();
     markLinksWithoutRecord();
 }
 

@@ -4,6 +4,7 @@
 #include "monitor/LauncherLink.h"
 #include "monitor/MonitorContext.h"
 #include "runtime/ProgramLauncher.h"
+#include "runtime/forms/ContextMenu.h"
 #include "runtime/forms/Control.h"
 #include "runtime/forms/Form.h"
 #include "runtime/forms/Timer.h"
@@ -31,6 +32,8 @@ public:
     // Watches the adapters once a second: rebuilds the set on a change while no monitor window
     // samples, and on an address that became usable on a link the set already has.
     forms::Timer tmrWatch;
+    // "Show hidden adapters", filled just before it opens.
+    forms::ContextMenu mnuContext;
 
     void Command1_Click();
     void tmrWatch_Timer();

@@ -2,13 +2,18 @@
 
 #include "adapters/IpHelper.h"
 #include "module/modInfoAdaptor.h"
+#include "monitor/AdaptorMemory.h"
 #include "monitor/LauncherLink.h"
+#include "monitor/MonitorFigures.h"
 #include "runtime/Clock.h"
 #include "runtime/MessageBoxService.h"
 #include "runtime/NumberSettings.h"
 #include "runtime/forms/FormRuntime.h"
+#include "runtime/forms/ScreenAreas.h"
 
+#include <map>
 #include <memory>
+#include <string>
 
 namespace lw {
 
@@ -23,6 +28,13 @@ struct MonitorContext {
     modInfoAdaptor module{};
     // The launcher's one instance; it registers itself when it loads.
     std::weak_ptr<LauncherLink> launcher{};
+    // What each adapter's windows remember across rebuilds and runs.
+    AdaptorMemory memory{};
+    // Null when nothing is known of the screens: places are then taken as they are.
+    const forms::ScreenAreas* screens = nullptr;
+    // The figures of the windows a rebuild unloaded, by adapter identity, until the new set is
+    // built: a window of the same adapter takes them over.
+    std::map<std::string, MonitorFigures> handOver{};
 };
 
 } // namespace lw

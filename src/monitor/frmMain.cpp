@@ -1,5 +1,6 @@
 #include "monitor/frmMain.h"
 
+#include "monitor/Placement.h"
 #include "runtime/FixedText.h"
 #include "runtime/Trace.h"
 #include "runtime/ValueFormat.h"
@@ -25,9 +26,6 @@ constexpr int kHistoryLength = 5;
 // rounds glyph advances to whole pixels.
 constexpr int kFiguresLeft = 435;
 constexpr int kFiguresWidth = 2700;
-// The compact display shows the two total labels whole, with room for a window frame of up to
-// 7 pixels at 96 DPI.
-constexpr int kCompactWidth = 3240;
 // Ticks with traffic that a rise in the adapter count may wait for an idle tick; the next one
 // hands it over anyway, so a busy adapter cannot keep a new one without a window.
 constexpr int kRiseWaitTicks = 5;
@@ -73,7 +71,7 @@ frmMain::frmMain(MonitorContext& context)
       lblUnkProtocols(*this, "lblUnkProtocols", &fraInfo), Label2(*this, "Label2", &fraInfo),
       Label1(*this, "Label1", &fraInfo), List1(*this, "List1", &fraInfo),
       List2(*this, "List2", &fraInfo), Command2(*this, "Command2"), tmrCount(*this, "tmrCount"),
-      context_(context) {
+      mnuContext(*this, "mnuContext"), tmrPlace(*this, "tmrPlace"), context_(context) {
     setCaption(" ");
     auto& window = settings();
     window.closeBox = false;
@@ -135,6 +133,11 @@ frmMain::frmMain(MonitorContext& context)
     tmrCount.setInterval(1000);
     tmrCount.setEnabled(false);
     tmrCount.onTimer([this] { tmrCount_Timer(); });
+
+    mnuContext.onPopup([this] { refreshMenu(); });
+    tmrPlace.setInterval(500);
+    tmrPlace.setEnabled(false);
+    tmrPlace.onTimer([this] { rememberPlace(); });
 }
 
 frmMain::~frmMain() = default;
@@ -155,6 +158,7 @@ void frmMain::Form_Load() {
     MyAdaptor_ = module.AdaptorCounter;
 
     const auto cascade = module.CascadeIndex;
+    setIndex_ = cascade;
     setTop(checkedAdd<std::int16_t>(1175, checkedMul<std::int16_t>(100, cascade)));
     setLeft(checkedAdd<std::int16_t>(8455, checkedMul<std::int16_t>(50, cascade)));
 
@@ -187,6 +191,7 @@ void frmMain::Form_Load() {
                                                                         : Test1_->Found_Adaptors());
     InterfaceAtLoad_ = Test1_->InterfaceIndex();
     AdaptorInterfacesAtLoad_ = Test1_->AdaptorInterfaces();
+    identity_ = Test1_->Identity();
 
     sampleTime_ = formatTimeOfDay(context_.clock.now(), context_.numbers);
     setCaption(linkDescription() + " " + sampleTime_);
@@ -199,6 +204,7 @@ void frmMain::Form_Load() {
     // increase and counts in the history and the running total, like every later one.
     storePreviousSample();
     sampleElapsed_ = context_.clock.elapsed();
+    placeAtLoad();
 
     if (!showsAddress(Test1_->Local_IP())) {
         // Loaded but never shown, and never sampled.
@@ -233,6 +239,13 @@ void frmMain::Form_Activate() {
 }
 
 void frmMain::Form_Unload(int& /*cancel*/) {
+    if (tmrPlace.Enabled()) {
+        rememberPlace();
+    }
+    // Should the set be rebuilt, the window of the same adapter goes on from here.
+    if (Test1_ && !identity_.empty()) {
+        context_.handOver[identity_] = figures();
+    }
     Test1_.reset();
     if (SuccessorPending_ && Successor_) {
         Successor_->unload();
@@ -242,21 +255,30 @@ void frmMain::Form_Unload(int& /*cancel*/) {
 void frmMain::SetDisplay(const std::string& mode) {
     std::string_view tip = kShrinkTip;
     if (mode.empty()) {
+        // A move still to be written belongs to the mode it was made in.
+        if (tmrPlace.Enabled()) {
+            rememberPlace();
+        }
         // Decided by what this routine last set rather than by the outer height, which depends
         // on the frame the window manager adds: every click must alternate.
         if (display_ == Display::Full) {
-            setHeight(930);
+            setHeight(kCompactHeight);
             setWidth(kCompactWidth);
-            setTop(0);
-            setLeft(11800);
             display_ = Display::Compact;
+            const forms::TwipsRect place = compactPlace();
+            setTop(place.top);
+            setLeft(place.left);
             tip = kFullTip;
         } else {
-            setHeight(1500);
-            setWidth(5460);
-            setTop(1275);
-            setLeft(8505);
+            setHeight(kFullHeight);
+            setWidth(kFullWidth);
             display_ = Display::Full;
+            const forms::TwipsRect place = fullPlace();
+            setTop(place.top);
+            setLeft(place.left);
+        }
+        if (!identity_.empty()) {
+            context_.memory.rememberCompact(identity_, display_ == Display::Compact);
         }
     }
     for (forms::Control* display : displayControls()) {

@@ -2,6 +2,8 @@
 
 #include "adapters/clsIPStatistics.h"
 #include "monitor/MonitorContext.h"
+#include "monitor/MonitorFigures.h"
+#include "runtime/forms/ContextMenu.h"
 #include "runtime/forms/Control.h"
 #include "runtime/forms/Form.h"
 #include "runtime/forms/Timer.h"
@@ -9,6 +11,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +26,14 @@ namespace lw {
 // reading of the elapsed clock, which is what the seconds between samples are measured on.
 class frmMain : public forms::Form {
 public:
+    // Outer sizes of the two displays, border and caption bar included.
+    static constexpr int kFullWidth = 5460;
+    static constexpr int kFullHeight = 1500;
+    // The compact display shows the two total labels whole, with room for a window frame of up
+    // to 7 pixels at 96 DPI.
+    static constexpr int kCompactWidth = 3240;
+    static constexpr int kCompactHeight = 930;
+
     explicit frmMain(MonitorContext& context);
     ~frmMain() override;
 
@@ -41,6 +52,10 @@ public:
     // Declared after the frame so that it lies above it.
     forms::CommandButton Command2;
     forms::Timer tmrCount;
+    // Filled just before it opens (refreshMenu).
+    forms::ContextMenu mnuContext;
+    // Writes a moved window's place once the move has come to rest: a drag reports every step.
+    forms::Timer tmrPlace;
 
     std::int32_t MyAdaptor() const { return MyAdaptor_; }
     std::int64_t TotalSinceClear() const { return TotalSinceClear_; }
@@ -59,6 +74,19 @@ public:
     // address, nor for loopback or the unspecified address.
     static bool showsAddress(std::string_view localIp);
 
+    // The adapter's identity as the load found it; empty when it had no record.
+    const std::string& identity() const { return identity_; }
+    bool isCompact() const { return display_ == Display::Compact; }
+    // What a rebuild hands to the window built for the same adapter.
+    MonitorFigures figures() const;
+    // Moves the window as the user would have, and remembers the place for its mode.
+    void placeAt(int left, int top);
+
+    // The menus' "Show hidden adapters": one item per hidden adapter, each showing it again and
+    // then rebuilding the set; disabled when none is hidden.
+    static forms::MenuItem showHiddenItem(MonitorContext& context,
+                                          const std::function<void()>& rebuild);
+
     void Command2_Click();
     // The display controls' click: alternates between the full and the compact display.
     void SetDisplay(const std::string& mode);
@@ -69,11 +97,23 @@ protected:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Unload(int& cancel) override;
+    void placeChanged() override;
 
 private:
     enum class Display { AsCreated, Full, Compact };
 
     void StartCounting();
+    void refreshMenu();
+    void rememberPlace();
+    void hideAdaptor();
+    void lineUpWindows();
+    // Mode and place at load: those handed over by a rebuild, else those remembered, else the
+    // cascade place; always on a screen.
+    void placeAtLoad();
+    void takeOver(const MonitorFigures& figures);
+    forms::TwipsRect fullPlace() const;
+    forms::TwipsRect compactPlace() const;
+    std::vector<forms::TwipsRect> screenAreas() const;
     std::array<forms::Control*, 8> displayControls();
     void sample();
     bool adaptorsAboveLoad() const;
@@ -118,6 +158,9 @@ private:
     std::unique_ptr<clsIPStatistics> Test1_;
     Display display_ = Display::AsCreated;
     bool loadMissedTables_ = false;
+    std::string identity_;
+    // The window's position in its set, from 0: its cascade place and its compact place.
+    std::int16_t setIndex_ = 0;
 };
 
 } // namespace lw

@@ -2,9 +2,11 @@
 #include "app/Program.h"
 #include "runtime/CommandLine.h"
 #include "runtime/win32/LocaleNumberSettings.h"
+#include "runtime/win32/RegistrySettings.h"
 #include "runtime/win32/Win32Clock.h"
 #include "runtime/win32/Win32MessageBox.h"
 #include "runtime/win32/Win32ProgramLauncher.h"
+#include "runtime/win32/Win32ScreenAreas.h"
 #include "runtime/win32/Win32Toolkit.h"
 #include "runtime/win32/WinText.h"
 
@@ -56,9 +58,11 @@ int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPWSTR /*com
     lw::win32::Win32MessageBox messages;
     lw::win32::Win32ProgramLauncher programs;
     lw::win32::Win32Clock clock;
-    lw::Program program(
-        {&toolkit, messages, programs, clock, lw::win32::numberSettingsFromUserLocale()},
-        lw::makePlatformIpHelper());
+    lw::win32::RegistrySettings settings;
+    const lw::win32::Win32ScreenAreas screens;
+    lw::Program program({&toolkit, messages, programs, clock,
+                         lw::win32::numberSettingsFromUserLocale(), &settings, &screens},
+                        lw::makePlatformIpHelper());
     program.start();
     // A program that ended while it started has posted its quit already: the loop ends at once.
     return toolkit.run();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <string>
 
 namespace lw {
 
@@ -60,7 +61,9 @@ IfRow ethernetRow(std::uint32_t ifIndex, std::uint64_t inOctets, std::uint64_t o
             .dwType = 6,
             .dwOperStatus = 5,
             .dwInOctets = inOctets,
-            .dwOutOctets = outOctets};
+            .dwOutOctets = outOctets,
+            // Known by name, as a link in software is: one that keeps its name keeps its identity.
+            .name = "eth" + std::to_string(ifIndex)};
 }
 
 } // namespace fakes

@@ -107,7 +107,8 @@ TEST_F(frmMainTest, DisplayClicksAlternateFullAndCompact) {
         forms::TwipsRect outer;
         const char* tip;
     };
-    const Expected full{{8505, 1275, 5460, 1500}, "Click here to shrink display"};
+    // Full at the window's own cascade place; compact at the top right, here the first place.
+    const Expected full{{8455, 1175, 5460, 1500}, "Click here to shrink display"};
     const Expected compact{{11800, 0, 3240, 930}, "Click here for a full display"};
     // Each of the eight display controls toggles, whatever frame the window manager adds.
     std::vector<forms::Control*> clicked{&window->Label7,          &window->lblBytesReceived,

@@ -5,8 +5,11 @@
 #   monitor window per addressed link, titled "<address> Ethernet Operational hh:mm:ss AM" (or PM);
 # - a single short burst of pings renews the pinged link's caption time;
 # - a new addressed link rebuilds the set with a window for it;
+# - "Hide this adapter" in a window's menu (right button, then the keyboard) takes its window away
+#   and writes the registry; after a restart that adapter still has no window;
 # - closing the launcher the way a window manager's close box does ends the program with status 0.
-# On the way it saves windows-launcher.png and windows-monitor.png into SHOTS-DIR.
+# On the way it saves windows-launcher.png, windows-monitor.png and windows-menu.png into
+# SHOTS-DIR.
 # Usage: program_wine_e2e.sh WINE64 WINESERVER LINEWARDEN-EXE XWIN LAUNCHER-TITLE WORK-DIR SHOTS-DIR
 set -uo pipefail
 wine=$1 wineserver=$2 program=$3 xwin=$4 title=$5 work=$6 shots=$7
@@ -23,13 +26,13 @@ fail() {
 
 if [[ -z ${LW_E2E_NS:-} ]]; then
     lw_require_root "create network namespaces"
-    lw_require_tools ip xvfb-run ping import
+    lw_require_tools ip xvfb-run ping import xdotool
     mkdir -p "$work" "$shots"
     lw_netns ns wine-e2e && lw_netns peer wine-e2e-peer || fail "cannot create namespaces"
     lw_veth "$ns" e2ea "$peer" 192.0.2.1/24 192.0.2.2/24 &&
         lw_veth "$ns" e2eb "$peer" 198.51.100.1/24 198.51.100.2/24 &&
         lw_veth "$ns" e2ez "$peer" || fail "cannot make the links"
-    LW_E2E_NS=$ns LW_E2E_PEER=$peer lw_xvfb -t 170 "$ns" "$0" "$@"
+    LW_E2E_NS=$ns LW_E2E_PEER=$peer lw_xvfb -t 230 "$ns" "$0" "$@"
     exit
 fi
 
@@ -116,9 +119,36 @@ echo "after a link came:"
 [[ $(monitors | wc -l) == 3 ]] || fail "expected three monitor windows, have: $(monitors)"
 titled "203.0.113.1 " | grep -Eq "$(caption_re 203.0.113.1)" || fail "the new window's caption"
 
+# The menu of the top window (the last one made), and "Hide this adapter", its first item.
+read -r id x y _ < <("$xwin" list | awk '$6 == "203.0.113.1" { print $1, $2, $3; exit }')
+[[ -n ${id:-} ]] || fail "no window to open the menu on"
+xdotool mousemove --window "$id" 20 30 click 3
+sleep 1
+import -window root -crop "520x220+$((x > 10 ? x - 10 : 0))+$((y > 10 ? y - 10 : 0))" +repage \
+    "$shots/windows-menu.png" && echo "screenshot: $shots/windows-menu.png"
+xdotool key Down Return
+for _ in $(seq 1 50); do
+    titled "203.0.113.1 " >/dev/null || break
+    sleep 0.2
+done
+titled "203.0.113.1 " >/dev/null && fail "the hidden adapter's window stayed"
+hidden=$("$wine" reg query 'HKCU\Software\lineWarden\adapters' /s 2>/dev/null | tr -d '\r')
+sed 's/^/  registry: /' <<<"$hidden"
+grep -q "hidden.*REG_SZ.*true" <<<"$hidden" && grep -q "address.*REG_SZ.*203.0.113.1" <<<"$hidden" ||
+    fail "the hidden adapter is not in the registry"
+
 # Wine manages the windows itself (the prefix says so, as no window manager runs), so taking them
 # down costs no waiting; the bound leaves room for a loaded machine.
 lw_close_and_wait -t 20 "$xwin" "$title" "$app"
 rc=$?
 ((rc == 0)) || fail "the program did not end with status 0 after its launcher closed (status $rc)"
+
+LANG=en_US.UTF-8 "$wine" "$program" 2>>"$trace" &
+app=$!
+"$xwin" wait "$title" "192.0.2.1 " "198.51.100.1 " >/dev/null || fail "no windows after a restart"
+sleep 2
+titled "203.0.113.1 " >/dev/null && fail "the hidden adapter came back after a restart"
+lw_close_and_wait -t 20 "$xwin" "$title" "$app"
+rc=$?
+((rc == 0)) || fail "the program did not end with status 0 after a restart (status $rc)"
 echo "PASS"

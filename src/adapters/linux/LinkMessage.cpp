@@ -21,6 +21,8 @@ namespace {
 // The attributes of a message, or null where a message lacks one. They point into the message.
 struct LinkAttributes {
     const nlattr* name = nullptr;
+    const nlattr* hardwareAddress = nullptr;
+    const nlattr* linkInfo = nullptr;
     const nlattr* operState = nullptr;
     const nlattr* stats64 = nullptr;
     const nlattr* stats32 = nullptr;
@@ -43,6 +45,12 @@ int collectLinkAttribute(const nlattr* attribute, void* data) {
         if (fits(attribute, MNL_TYPE_NUL_STRING)) {
             found.name = attribute;
         }
+        break;
+    case IFLA_ADDRESS:
+        found.hardwareAddress = attribute;
+        break;
+    case IFLA_LINKINFO:
+        found.linkInfo = attribute;
         break;
     case IFLA_OPERSTATE:
         if (fits(attribute, MNL_TYPE_U8)) {
@@ -197,6 +205,20 @@ std::optional<IfRow> ifRowFromLink(const nlmsghdr* message, WirelessProbe& wirel
     row.dwOperStatus = statusOf(info->ifi_flags, found.operState);
     if (!readCounters<rtnl_link_stats64>(found.stats64, row)) {
         readCounters<rtnl_link_stats>(found.stats32, row);
+    }
+    if (found.name != nullptr) {
+        row.name = mnl_attr_get_str(found.name);
+    }
+    // Links made in software (bridge, veth, VLAN, tun, WireGuard...) name their kind in
+    // IFLA_LINKINFO; a device's link has none.
+    row.physical = found.linkInfo == nullptr &&
+                   (info->ifi_type == ARPHRD_ETHER || info->ifi_type == ARPHRD_INFINIBAND);
+    if (row.physical && found.hardwareAddress != nullptr) {
+        const auto length = std::min<std::size_t>(mnl_attr_get_payload_len(found.hardwareAddress),
+                                                  row.hardwareAddress.size());
+        std::memcpy(row.hardwareAddress.data(), mnl_attr_get_payload(found.hardwareAddress),
+                    length);
+        row.hardwareLength = static_cast<std::uint8_t>(length);
     }
     return row;
 }

@@ -1,5 +1,7 @@
 #include "adapters/windows/MibRow.h"
 
+#include <algorithm>
+
 namespace lw {
 namespace {
 
@@ -34,6 +36,20 @@ IfRow ifRowFromMib(const MIB_IF_ROW2& row) {
     out.dwInErrors = row.InErrors;
     out.dwOutErrors = row.OutErrors;
     out.dwInUnknownProtos = row.InUnknownProtos;
+    const int length = WideCharToMultiByte(CP_UTF8, 0, row.Alias, -1, nullptr, 0, nullptr, nullptr);
+    if (length > 1) {
+        out.name.resize(static_cast<std::size_t>(length));
+        WideCharToMultiByte(CP_UTF8, 0, row.Alias, -1, out.name.data(), length, nullptr, nullptr);
+        out.name.resize(static_cast<std::size_t>(length - 1));
+    }
+    // Filter drivers and software adapters (VPN, Hyper-V switches) copy or make up addresses.
+    out.physical = row.InterfaceAndOperStatusFlags.HardwareInterface != 0;
+    if (out.physical) {
+        const auto length =
+            std::min<std::size_t>(row.PhysicalAddressLength, out.hardwareAddress.size());
+        std::copy_n(row.PhysicalAddress, length, out.hardwareAddress.begin());
+        out.hardwareLength = static_cast<std::uint8_t>(length);
+    }
     return out;
 }
 

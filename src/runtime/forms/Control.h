@@ -37,7 +37,7 @@ public:
 // kept in the model, so a control can be read and written while its form is not loaded.
 class Control {
 public:
-    enum class Kind { Label, Frame, CommandButton, TextBox, ListBox };
+    enum class Kind { Label, Frame, CommandButton, TextBox, ListBox, ContextMenu };
 
     Control(Form& form, std::string name, Frame* container = nullptr);
     Control(const Control&) = delete;

@@ -186,18 +186,26 @@ void Form::closeRequested() {
 }
 
 void Form::nativeGeometryChanged(const TwipsRect& outer) {
+    const bool moved = outer.left != outer_.left || outer.top != outer_.top;
     outer_ = outer;
     clientWidth_ = std::max(0, outer.width - frameWidth_);
     clientHeight_ = std::max(0, outer.height - frameHeight_);
+    if (moved && loaded_) {
+        placeChanged();
+    }
 }
 
 void Form::nativeGeometryChanged(const TwipsRect& outer, int clientWidthTwips,
                                  int clientHeightTwips) {
+    const bool moved = outer.left != outer_.left || outer.top != outer_.top;
     outer_ = outer;
     clientWidth_ = std::max(0, clientWidthTwips);
     clientHeight_ = std::max(0, clientHeightTwips);
     frameWidth_ = std::max(0, outer.width - clientWidth_);
     frameHeight_ = std::max(0, outer.height - clientHeight_);
+    if (moved && loaded_) {
+        placeChanged();
+    }
 }
 
 void Form::removeControl(Control* c) {

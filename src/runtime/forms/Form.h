@@ -139,6 +139,8 @@ protected:
     virtual void Form_Load() {}
     virtual void Form_Unload(int& cancel) { (void)cancel; }
     virtual void Form_Activate() {}
+    // The window's outer top left moved by the user or the window manager, not by the program.
+    virtual void placeChanged() {}
 
 private:
     friend class Control;

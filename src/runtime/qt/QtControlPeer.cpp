@@ -1,5 +1,6 @@
 #include "runtime/qt/QtControlPeer.h"
 
+#include "runtime/forms/ContextMenu.h"
 #include "runtime/forms/Form.h"
 #include "runtime/qt/QtStyle.h"
 #include "runtime/qt/QtToolkit.h"
@@ -7,6 +8,7 @@
 #include "runtime/qt/controls/QtFramePeer.h"
 #include "runtime/qt/controls/QtLabelPeer.h"
 #include "runtime/qt/controls/QtListBoxPeer.h"
+#include "runtime/qt/controls/QtMenuPeer.h"
 #include "runtime/qt/controls/QtTextBoxPeer.h"
 
 namespace lw::qt {
@@ -28,6 +30,9 @@ std::unique_ptr<QtControlPeer> QtControlPeer::create(const QtToolkit& toolkit,
     case Kind::ListBox:
         return std::make_unique<QtListBoxPeer>(toolkit, static_cast<forms::ListBox&>(control),
                                                window);
+    case Kind::ContextMenu:
+        return std::make_unique<QtMenuPeer>(toolkit, static_cast<forms::ContextMenu&>(control),
+                                            window);
     }
     return nullptr;
 }

@@ -403,6 +403,15 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         break;
+    case WM_CONTEXTMENU:
+        // From any of the form's controls too: their default passes it up to the form.
+        for (const auto& peer : controls_) {
+            if (peer->armed() && peer->contextMenu(static_cast<short>(LOWORD(lParam)),
+                                                   static_cast<short>(HIWORD(lParam)))) {
+                return 0;
+            }
+        }
+        break;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:

@@ -1,5 +1,6 @@
 #include "runtime/win32/Win32ControlPeer.h"
 
+#include "runtime/forms/ContextMenu.h"
 #include "runtime/forms/Form.h"
 #include "runtime/win32/FormWindow.h"
 #include "runtime/win32/Win32Toolkit.h"
@@ -8,6 +9,7 @@
 #include "runtime/win32/controls/Win32FramePeer.h"
 #include "runtime/win32/controls/Win32LabelPeer.h"
 #include "runtime/win32/controls/Win32ListBoxPeer.h"
+#include "runtime/win32/controls/Win32MenuPeer.h"
 #include "runtime/win32/controls/Win32TextBoxPeer.h"
 
 #include <stdexcept>
@@ -29,6 +31,8 @@ std::unique_ptr<Win32ControlPeer> Win32ControlPeer::create(FormWindow& window,
         return std::make_unique<Win32TextBoxPeer>(window, static_cast<forms::TextBox&>(control));
     case Kind::ListBox:
         return std::make_unique<Win32ListBoxPeer>(window, static_cast<forms::ListBox&>(control));
+    case Kind::ContextMenu:
+        return std::make_unique<Win32MenuPeer>(window, static_cast<forms::ContextMenu&>(control));
     }
     throw std::logic_error("no window for control " + control.name());
 }

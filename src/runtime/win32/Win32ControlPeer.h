@@ -46,6 +46,12 @@ public:
         (void)message, (void)wParam, (void)lParam, (void)result;
         return false;
     }
+    // WM_CONTEXTMENU at a point of the screen (-1, -1 from the keyboard); true when the control
+    // answered it. Nothing of the form's window may be touched after a true answer.
+    virtual bool contextMenu(int x, int y) {
+        (void)x, (void)y;
+        return false;
+    }
     // The control's own background colour, as a brush.
     HBRUSH backBrush() const { return back_.get(); }
 

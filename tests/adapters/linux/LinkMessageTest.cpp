@@ -16,6 +16,7 @@
 #include <ostream>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <vector>
 
 namespace lw {
 namespace {
@@ -259,7 +260,53 @@ TEST(LinkCounters, TakeTheRightBlockWholeOrNotAtAll) {
         expected.dwIndex = 2;
         expected.dwType = 6;
         expected.dwOperStatus = 5;
+        expected.physical = true;
         EXPECT_EQ(*row, expected);
+    }
+}
+
+// --- Identity ------------------------------------------------------------------------------------
+
+TEST(LinkIdentity, HardwareAddressOfAPhysicalLinkElseTheName) {
+    struct Case {
+        const char* label;
+        unsigned short arphrd;
+        const char* name;
+        std::vector<std::uint8_t> address; // IFLA_ADDRESS, none when empty
+        bool softwareKind;                 // IFLA_LINKINFO present
+        const char* identity;
+        bool physical;
+    };
+    const Case cases[] = {
+        {"ethernet",
+         ARPHRD_ETHER,
+         "enp3s0",
+         {0x02, 0x00, 0x5e, 0x10, 0xab, 0xff},
+         false,
+         "hw-02-00-5e-10-ab-ff",
+         true},
+        // A bridge or a veth takes its port's address, or a new one as ports come and go.
+        {"bridge", ARPHRD_ETHER, "docker0", {0x02, 0x42, 0, 0, 0, 1}, true, "name-docker0", false},
+        {"loopback", ARPHRD_LOOPBACK, "lo", {0, 0, 0, 0, 0, 0}, false, "name-lo", false},
+        {"tun without address", ARPHRD_NONE, "tun0", {}, true, "name-tun0", false},
+        {"all-zero address", ARPHRD_ETHER, "eth9", {0, 0, 0, 0, 0, 0}, false, "name-eth9", true},
+    };
+    WirelessProbe probe("/nonexistent");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto message = linkMessage(5, c.arphrd, kUpRunning).putString(IFLA_IFNAME, c.name);
+        if (!c.address.empty()) {
+            message.put(IFLA_ADDRESS, c.address.data(), c.address.size());
+        }
+        if (c.softwareKind) {
+            message.put(IFLA_LINKINFO, std::uint32_t{0});
+        }
+        const auto bytes = message.bytes();
+        const auto row = ifRowFromLink(header(bytes), probe);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->name, c.name);
+        EXPECT_EQ(row->physical, c.physical);
+        EXPECT_EQ(adaptorIdentity(*row), c.identity);
     }
 }
 

@@ -153,6 +153,8 @@ TEST_F(NetlinkKernelTest, TablesMatchWhatTheKernelShowsThroughSysfsAndIp) {
     for (const auto& [name, row] : sysfs) {
         expected.push_back(row);
         std::tie(expected.back().dwType, expected.back().dwOperStatus) = typeAndStatus.at(name);
+        // Loopback and veth pairs are links made in software: known by their names.
+        expected.back().name = name;
     }
     std::sort(expected.begin(), expected.end(),
               [](const IfRow& x, const IfRow& y) { return x.dwIndex < y.dwIndex; });

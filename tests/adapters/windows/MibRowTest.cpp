@@ -1,6 +1,9 @@
 #include "adapters/windows/MibRow.h"
 
+#include <algorithm>
+#include <cwchar>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace lw {
 namespace {
@@ -29,6 +32,34 @@ TEST(MibRowTest, InterfaceRowTakesEveryCounterWhole) {
     expected.dwOutErrors = 4;
     expected.dwInUnknownProtos = 5;
     EXPECT_EQ(ifRowFromMib(row), expected);
+}
+
+TEST(MibRowTest, IdentityIsTheHardwareAddressOfAHardwareAdapterElseItsAlias) {
+    struct Case {
+        const wchar_t* alias;
+        bool hardware;
+        std::vector<std::uint8_t> address;
+        const char* identity;
+    };
+    const Case cases[] = {
+        {L"Ethernet 2", true, {0x00, 0x15, 0x5d, 0x01, 0x02, 0x0a}, "hw-00-15-5d-01-02-0a"},
+        // A VPN's or a virtual switch's adapter: its address is made up or copied.
+        {L"vEthernet (Default Switch)",
+         false,
+         {0x00, 0x15, 0x5d, 0x01, 0x02, 0x0a},
+         "name-vEthernet (Default Switch)"},
+        {L"Loopback Pseudo-Interface 1", false, {}, "name-Loopback Pseudo-Interface 1"},
+        {L"WLAN \u00e9t\u00e9", true, {0, 0, 0, 0, 0, 0}, "name-WLAN \xc3\xa9t\xc3\xa9"},
+    };
+    for (const Case& c : cases) {
+        MIB_IF_ROW2 row{};
+        row.InterfaceIndex = 4;
+        wcsncpy(row.Alias, c.alias, IF_MAX_STRING_SIZE);
+        row.InterfaceAndOperStatusFlags.HardwareInterface = c.hardware ? 1 : 0;
+        row.PhysicalAddressLength = static_cast<ULONG>(c.address.size());
+        std::copy(c.address.begin(), c.address.end(), row.PhysicalAddress);
+        EXPECT_EQ(adaptorIdentity(ifRowFromMib(row)), c.identity) << c.identity;
+    }
 }
 
 TEST(MibRowTest, OperationalStatusGoesOntoTheDisplayedScale) {
