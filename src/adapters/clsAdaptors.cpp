@@ -12,6 +12,9 @@ namespace lw {
 
 clsAdaptors::clsAdaptors(IpHelper& ipHelper, MessageBoxService& messages)
     : ipHelper_(ipHelper), messages_(messages) {
+    // A new table is built for something new (a window set, a window): it must see the tables as
+    // they are now, not a snapshot that others took earlier in the tick.
+    ipHelper_.readAfresh();
     // Only a backend that cannot read at all is worth a message. A read that merely failed (a
     // dump interrupted on every retry while links change) is tried again by the next count; a
     // box for it would pop up in the middle of a rebuild.

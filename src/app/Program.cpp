@@ -3,9 +3,9 @@
 namespace lw {
 
 Program::Program(ProgramServices services, std::unique_ptr<IpHelper> ipHelper)
-    : runtime_(services.toolkit),
-      ipHelper_(std::move(ipHelper)), context_{runtime_, *ipHelper_, services.messages,
-                                               services.clock, std::move(services.numbers)},
+    : runtime_(services.toolkit), ipHelper_(std::move(ipHelper)),
+      tables_(*ipHelper_, services.clock), context_{runtime_, tables_, services.messages,
+                                                    services.clock, std::move(services.numbers)},
       launcher_(std::make_shared<frmMenu>(context_, services.programs)) {}
 
 // The launcher holds the context by reference: as the last member it goes first.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "adapters/IpHelper.h"
+#include "adapters/SharedTables.h"
 #include "launcher/frmMenu.h"
 #include "monitor/MonitorContext.h"
 #include "runtime/Clock.h"
@@ -46,6 +47,7 @@ public:
 private:
     forms::FormRuntime runtime_;
     std::unique_ptr<IpHelper> ipHelper_;
+    SharedTables tables_; // what every window and the launcher read: one reading a tick
     MonitorContext context_;
     std::shared_ptr<frmMenu> launcher_;
 };
