@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <exception>
 #include <span>
 
@@ -93,14 +94,17 @@ std::string clsAdaptors::FormatAddress(const std::uint32_t& value) {
     // The platform's addresses are in network byte order, so memory order is octet order
     // whatever the host's endianness.
     const auto bytes = std::bit_cast<std::array<std::uint8_t, 4>>(value);
-    std::string text;
-    for (const std::uint8_t byte : bytes) {
-        if (!text.empty()) {
-            text += '.';
+    // Every window formats every adapter's three addresses each second: written in place, the
+    // text is made once and, at 15 characters at most, needs no allocation.
+    std::array<char, 16> text{};
+    char* end = text.data();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i > 0) {
+            *end++ = '.';
         }
-        text += std::to_string(byte);
+        end = std::to_chars(end, text.data() + text.size(), bytes[i]).ptr;
     }
-    return text;
+    return std::string(text.data(), end);
 }
 
 void clsAdaptors::GroupRows() {
