@@ -41,7 +41,7 @@ cpu() {
         warm=$1 secs=$2; shift 2
         "$@" >/dev/null 2>&1 & pid=$!
         sleep "$warm"
-        onCpu() { cat /proc/$pid/task/*/schedstat | awk "{ ns += \$1 } END { print ns }"; }
+        onCpu() { cat /proc/$pid/task/*/schedstat | awk "{ ns += \$1 } END { printf \"%.0f\\n\", ns }"; }
         read -r -a a </proc/$pid/stat
         sa=$(onCpu)
         sleep "$secs"
