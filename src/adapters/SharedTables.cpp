@@ -35,10 +35,19 @@ IfTable SharedTables::readInterfaceTable() {
             for (const IpAddrRow& row : snapshot.addresses.rows) {
                 addressed_.push_back(row.dwIndex);
             }
-            std::ranges::sort(addressed_);
-            const auto [last, end] = std::ranges::unique(addressed_);
-            addressed_.erase(last, end);
+            std::sort(addressed_.begin(), addressed_.end());
+            addressed_.erase(std::unique(addressed_.begin(), addressed_.end()), addressed_.end());
             snapshot.interfaces = backend_.readInterfaceRows(addressed_);
+            // Every window looks its links up in these rows: a backend that lists a link twice
+            // or out of order must not make them disagree. The first row of a link is the one a
+            // look-up in the backend's own order would find.
+            std::vector<IfRow>& rows = snapshot.interfaces->rows;
+            std::stable_sort(rows.begin(), rows.end(),
+                             [](const IfRow& a, const IfRow& b) { return a.dwIndex < b.dwIndex; });
+            rows.erase(
+                std::unique(rows.begin(), rows.end(),
+                            [](const IfRow& a, const IfRow& b) { return a.dwIndex == b.dwIndex; }),
+                rows.end());
         }
     }
     return *snapshot.interfaces;

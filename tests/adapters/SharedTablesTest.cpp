@@ -94,6 +94,13 @@ TEST_F(SharedTablesTest, AsksOnlyForTheAddressedLinks) {
     EXPECT_EQ(backend.askedLinks(), (std::vector<std::uint32_t>{2, 6}));
     EXPECT_EQ(table.status, IpHelperStatus::Ok);
     EXPECT_EQ(table.rows, (std::vector<IfRow>{ethernetRow(2, 20), ethernetRow(6, 60)}));
+
+    // A backend that lists links out of order, one of them twice: ascending, each once, the
+    // first of the two rows kept, as a look-up in the backend's order would find it.
+    clock.pass(1000ms);
+    backend.setInterfaces({ethernetRow(6, 60), ethernetRow(2, 21), ethernetRow(2, 22)});
+    EXPECT_EQ(tables.readInterfaceTable().rows,
+              (std::vector<IfRow>{ethernetRow(2, 21), ethernetRow(6, 60)}));
 }
 
 // A change that comes between two windows' refreshes of one tick shows in every window on the
