@@ -1,11 +1,18 @@
-// What reading the adapter tables costs: the bare netlink dumps that any reader must make, the
-// backend's read of both tables, and one refresh of clsIPStatistics, the work a monitor window
-// does each second. Run through bench_adapters.sh, which also runs it among 200 links.
+// What reading the adapter tables costs: the floor that a tick cannot go below (one IPv4 address
+// dump, then the statistics of just the addressed links, asked for in one batch), the whole-table
+// dumps the program once made, the backend's reads, one clsIPStatistics refresh on the bare
+// backend, and the whole program's tick: every window's refresh and the launcher's watch through
+// the tables they share. Run through bench_adapters.sh, which also runs it among many links.
+#include "adapters/SharedTables.h"
+#include "adapters/clsAdaptors.h"
 #include "adapters/clsIPStatistics.h"
 #include "adapters/linux/NetlinkIpHelper.h"
+#include "runtime/Clock.h"
 #include "runtime/MessageBoxService.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdint>
 #include <libmnl/libmnl.h>
 #include <linux/if_link.h>
@@ -31,8 +38,8 @@ public:
 
     bool ready() const { return socket_ != nullptr; }
 
-    // Messages seen, or -1 when the dump failed.
-    long dump(std::uint16_t type) {
+    // Messages seen, or -1 when the dump failed. An address dump can note each address's link.
+    long dump(std::uint16_t type, std::vector<std::uint32_t>* links = nullptr) {
         nlmsghdr* request = mnl_nlmsg_put_header(buffer_.data());
         request->nlmsg_type = type;
         request->nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
@@ -47,7 +54,8 @@ public:
         if (mnl_socket_sendto(socket_.get(), request, request->nlmsg_len) < 0) {
             return -1;
         }
-        Tally tally{type == RTM_GETLINK ? std::uint16_t{IFLA_STATS64} : std::uint16_t{IFA_LOCAL}};
+        Tally tally{type == RTM_GETLINK ? std::uint16_t{IFLA_STATS64} : std::uint16_t{IFA_LOCAL},
+                    links};
         for (int result = MNL_CB_OK; result == MNL_CB_OK;) {
             const auto received =
                 mnl_socket_recvfrom(socket_.get(), buffer_.data(), buffer_.size());
@@ -64,15 +72,63 @@ public:
         return tally.messages;
     }
 
+    // The floor of a tick: the address dump, then one RTM_GETLINK per addressed link, all sent in
+    // one datagram. Links answered, or -1 on failure.
+    long addressedLinks() {
+        indices_.clear();
+        if (dump(RTM_GETADDR, &indices_) < 0) {
+            return -1;
+        }
+        std::sort(indices_.begin(), indices_.end());
+        indices_.erase(std::unique(indices_.begin(), indices_.end()), indices_.end());
+        const unsigned first = sequence_ + 1;
+        char* next = buffer_.data();
+        for (const std::uint32_t index : indices_) {
+            nlmsghdr* request = mnl_nlmsg_put_header(next);
+            request->nlmsg_type = RTM_GETLINK;
+            request->nlmsg_flags = NLM_F_REQUEST;
+            request->nlmsg_seq = ++sequence_;
+            auto* link =
+                static_cast<ifinfomsg*>(mnl_nlmsg_put_extra_header(request, sizeof(ifinfomsg)));
+            link->ifi_family = AF_UNSPEC;
+            link->ifi_index = static_cast<int>(index);
+            next += request->nlmsg_len;
+        }
+        if (mnl_socket_sendto(socket_.get(), buffer_.data(),
+                              static_cast<std::size_t>(next - buffer_.data())) < 0) {
+            return -1;
+        }
+        Tally tally{IFLA_STATS64};
+        for (std::size_t answered = 0; answered < indices_.size(); ++answered) {
+            const auto received =
+                mnl_socket_recvfrom(socket_.get(), buffer_.data(), buffer_.size());
+            if (received <= 0) {
+                return -1;
+            }
+            const auto* message = reinterpret_cast<const nlmsghdr*>(buffer_.data());
+            if (message->nlmsg_seq < first || message->nlmsg_type != RTM_NEWLINK) {
+                return -1;
+            }
+            Tally::onMessage(message, &tally);
+        }
+        benchmark::DoNotOptimize(tally.sum);
+        return tally.messages;
+    }
+
 private:
     struct Tally {
         std::uint16_t wanted;
+        std::vector<std::uint32_t>* links = nullptr;
         long messages = 0;
         std::uint64_t sum = 0;
 
         static int onMessage(const nlmsghdr* message, void* data) {
             auto& tally = *static_cast<Tally*>(data);
             ++tally.messages;
+            if (tally.links != nullptr) {
+                tally.links->push_back(
+                    static_cast<const ifaddrmsg*>(mnl_nlmsg_get_payload(message))->ifa_index);
+            }
             const std::size_t header =
                 tally.wanted == IFLA_STATS64 ? sizeof(ifinfomsg) : sizeof(ifaddrmsg);
             mnl_attr_parse(message, header, &Tally::onAttribute, data);
@@ -98,6 +154,18 @@ private:
     std::vector<char> buffer_;
     unsigned portId_ = 0;
     unsigned sequence_ = 0;
+    std::vector<std::uint32_t> indices_;
+};
+
+// Time that moves only when the benchmark says: each iteration is a tick of its own.
+class TickClock : public lw::Clock {
+public:
+    lw::TimeOfDay now() const override { return {}; }
+    std::chrono::milliseconds elapsed() const override { return elapsed_; }
+    void nextTick() { elapsed_ += std::chrono::seconds{1}; }
+
+private:
+    std::chrono::milliseconds elapsed_{0};
 };
 
 // A refresh that shows a message box has failed; the benchmark must not time that.
@@ -126,6 +194,23 @@ void BM_BareNetlinkDumps(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareNetlinkDumps);
+
+void BM_TickFloor(benchmark::State& state) {
+    BareDumps dumps;
+    if (!dumps.ready()) {
+        state.SkipWithError("no netlink socket");
+        return;
+    }
+    for (auto _ : state) {
+        const long links = dumps.addressedLinks();
+        if (links < 0) {
+            state.SkipWithError("read failed");
+            break;
+        }
+        state.SetLabel(std::to_string(links) + " addressed links");
+    }
+}
+BENCHMARK(BM_TickFloor);
 
 void BM_NetlinkIpHelperRead(benchmark::State& state) {
     lw::NetlinkIpHelper backend;
@@ -157,6 +242,36 @@ void BM_UpdateAdaptorsStat(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UpdateAdaptorsStat);
+
+// One tick of the whole program with this many monitor windows: each refreshes its statistics,
+// then the launcher's watch counts the adapters and looks for their links.
+void BM_ProgramTick(benchmark::State& state) {
+    lw::NetlinkIpHelper backend;
+    TickClock clock;
+    lw::SharedTables tables(backend, clock);
+    CountingMessageBox messages;
+    std::vector<std::unique_ptr<lw::clsIPStatistics>> windows;
+    for (int i = 0; i < state.range(0); ++i) {
+        windows.push_back(std::make_unique<lw::clsIPStatistics>(tables, messages));
+        windows.back()->setChoose_Adaptor(std::min(i + 1, windows.back()->Found_Adaptors()));
+    }
+    lw::clsAdaptors watch(tables, messages);
+    for (auto _ : state) {
+        clock.nextTick();
+        for (auto& window : windows) {
+            window->setChoose_Adaptor(window->Choose_Adaptor());
+            window->Update_Adaptors_Stat();
+            benchmark::DoNotOptimize(window->BytesRecieved());
+        }
+        benchmark::DoNotOptimize(watch.tryUpdateAdaptorCount());
+        benchmark::DoNotOptimize(tables.readInterfaceTable().rows.size());
+    }
+    state.SetLabel(std::to_string(windows.front()->Found_Adaptors()) + " adaptors");
+    if (messages.shown != 0) {
+        state.SkipWithError("a message box was shown: a read failed");
+    }
+}
+BENCHMARK(BM_ProgramTick)->Arg(1)->Arg(16);
 
 } // namespace
 

@@ -1,9 +1,12 @@
 // Arbitrary interface and address tables, changing and failing from one read to the next, fed to
-// the grouping into adapter slots and to the per-adapter records built on it, also through runs
-// of thousands of failed interface-table reads.
+// the grouping into adapter slots and to the per-adapter records built on it, read straight or
+// through the tables shared within a tick, with time passing between the reads, also through
+// runs of thousands of failed interface-table reads.
 #include "FuzzInput.h"
+#include "adapters/SharedTables.h"
 #include "adapters/clsAdaptors.h"
 #include "adapters/clsIPStatistics.h"
+#include "fakes/FakeClock.h"
 #include "fakes/FakeIpHelper.h"
 #include "fakes/RecordingMessageBox.h"
 
@@ -145,26 +148,63 @@ void checkRecords(lw::clsIPStatistics& stats, bool hadReading) {
     stats.onAdaptorError(nullptr);
 }
 
+// The shared interface table holds rows of addressed links only, each once, ascending.
+void checkShared(lw::SharedTables& shared) {
+    const lw::IpAddrTable addresses = shared.readAddressTable();
+    const lw::IfTable interfaces = shared.readInterfaceTable();
+    if (addresses.status != lw::IpHelperStatus::Ok) {
+        if (interfaces.status != addresses.status || !interfaces.rows.empty()) {
+            fail("interface rows without an address table");
+        }
+        return;
+    }
+    std::set<std::uint32_t> addressed;
+    for (const auto& row : addresses.rows) {
+        addressed.insert(row.dwIndex);
+    }
+    for (std::size_t i = 0; i < interfaces.rows.size(); ++i) {
+        if (!addressed.contains(interfaces.rows[i].dwIndex)) {
+            fail("a shared interface row of a link without an address");
+        }
+        if (i > 0 && interfaces.rows[i - 1].dwIndex >= interfaces.rows[i].dwIndex) {
+            fail("shared interface rows out of order");
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput input(data, size);
     lw::FakeIpHelper ip;
+    lw::FakeClock clock;
+    lw::SharedTables shared(ip, clock);
+    const bool sharing = (input.take<std::uint8_t>() & 1) != 0;
+    lw::IpHelper& tables = sharing ? static_cast<lw::IpHelper&>(shared) : ip;
+    // Anything from no time at all to a whole tick between two reads.
+    const auto timePasses = [&] {
+        clock.pass(std::chrono::milliseconds{input.take<std::uint8_t>() * 4});
+    };
     lw::RecordingMessageBox messages;
     change(input, ip);
-    lw::clsAdaptors adaptors(ip, messages);
-    lw::clsIPStatistics stats(ip, messages);
+    lw::clsAdaptors adaptors(tables, messages);
+    lw::clsIPStatistics stats(tables, messages);
     checkRecords(stats, false);
     for (int round = 0; round < 8 && !input.empty(); ++round) {
         change(input, ip);
+        timePasses();
         const auto count = adaptors.tryUpdateAdaptorCount();
         if (count) {
             checkSlots(adaptors, *count);
         }
         change(input, ip);
+        timePasses();
         const bool hadReading = stats.hasReading();
         stats.Update_Adaptors_Stat();
         checkRecords(stats, hadReading);
+        if (sharing) {
+            checkShared(shared);
+        }
     }
     return 0;
 }

@@ -31,8 +31,9 @@ all)
         g++-mingw-w64-x86-64-posix googletest librsvg2-bin icoutils wine64 fonts-wine
         # the Windows installer and zip (NSIS), and the screenshots taken of the windows
         nsis imagemagick
-        # the fuzz targets (clang's libFuzzer) and the memory check of the real program
-        clang libclang-rt-14-dev valgrind
+        # the fuzz targets (clang's libFuzzer), the memory check of the real program, and where
+        # its heap goes under churn
+        clang libclang-rt-14-dev valgrind heaptrack
         # the desktops the program is tried on, each started headless: their window managers and
         # compositors (KWin's frames come with its Breeze style; marco and muffin need their
         # desktops' settings schemas), XWayland, and what a user does there (another application

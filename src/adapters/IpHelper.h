@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -138,6 +140,22 @@ public:
     virtual ~IpHelper() = default;
     virtual IfTable readInterfaceTable() = 0;
     virtual IpAddrTable readAddressTable() = 0;
+
+    // The rows of just these links (ascending, each once), in ascending index like the whole
+    // table; a link that is gone by now has no row. A backend that can ask for one link at a time
+    // does so, so that links nobody shows cost nothing; this one reads the whole table.
+    virtual IfTable readInterfaceRows(std::span<const std::uint32_t> indices) {
+        IfTable table = readInterfaceTable();
+        std::erase_if(table.rows, [indices](const IfRow& row) {
+            return !std::binary_search(indices.begin(), indices.end(), row.dwIndex);
+        });
+        return table;
+    }
+
+    // Something new is being built on the tables (a window set, a window): its next reads must
+    // see the tables as they are now, not a snapshot that others share. Only a sharing layer
+    // has anything to do.
+    virtual void readAfresh() {}
 };
 
 } // namespace lw

@@ -16,6 +16,14 @@ IfTable ShownAdaptors::readInterfaceTable() {
     return table;
 }
 
+IfTable ShownAdaptors::readInterfaceRows(std::span<const std::uint32_t> indices) {
+    return tables_.readInterfaceRows(indices);
+}
+
+void ShownAdaptors::readAfresh() {
+    tables_.readAfresh();
+}
+
 const IfRow* ShownAdaptors::link(std::uint32_t ifIndex) const {
     const auto found = std::ranges::lower_bound(links_, ifIndex, {}, &IfRow::dwIndex);
     return found != links_.end() && found->dwIndex == ifIndex ? &*found : nullptr;

@@ -21,6 +21,9 @@ public:
 
     IfTable readInterfaceTable() override;
     IpAddrTable readAddressTable() override;
+    // Passed through: hiding filters addresses, never which links are read or when.
+    IfTable readInterfaceRows(std::span<const std::uint32_t> indices) override;
+    void readAfresh() override;
 
     // What the last reads found of an interface index: its row, or null.
     const IfRow* link(std::uint32_t ifIndex) const;

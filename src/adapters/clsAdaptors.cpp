@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <exception>
 #include <span>
 
@@ -12,6 +13,9 @@ namespace lw {
 
 clsAdaptors::clsAdaptors(IpHelper& ipHelper, MessageBoxService& messages)
     : ipHelper_(ipHelper), messages_(messages) {
+    // A new table is built for something new (a window set, a window): it must see the tables as
+    // they are now, not a snapshot that others took earlier in the tick.
+    ipHelper_.readAfresh();
     // Only a backend that cannot read at all is worth a message. A read that merely failed (a
     // dump interrupted on every retry while links change) is tried again by the next count; a
     // box for it would pop up in the middle of a rebuild.
@@ -90,14 +94,17 @@ std::string clsAdaptors::FormatAddress(const std::uint32_t& value) {
     // The platform's addresses are in network byte order, so memory order is octet order
     // whatever the host's endianness.
     const auto bytes = std::bit_cast<std::array<std::uint8_t, 4>>(value);
-    std::string text;
-    for (const std::uint8_t byte : bytes) {
-        if (!text.empty()) {
-            text += '.';
+    // Every window formats every adapter's three addresses each second: written in place, the
+    // text is made once and, at 15 characters at most, needs no allocation.
+    std::array<char, 16> text{};
+    char* end = text.data();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i > 0) {
+            *end++ = '.';
         }
-        text += std::to_string(byte);
+        end = std::to_chars(end, text.data() + text.size(), bytes[i]).ptr;
     }
-    return text;
+    return std::string(text.data(), end);
 }
 
 void clsAdaptors::GroupRows() {

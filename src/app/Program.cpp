@@ -4,8 +4,9 @@ namespace lw {
 
 Program::Program(ProgramServices services, std::unique_ptr<IpHelper> ipHelper)
     : runtime_(services.toolkit), ipHelper_(std::move(ipHelper)),
+      tables_(*ipHelper_, services.clock),
       shownAdaptors_(
-          *ipHelper_,
+          tables_,
           [this](const std::string& identity) { return context_.memory.isHidden(identity); }),
       context_{runtime_, shownAdaptors_, services.messages, services.clock,
                std::move(services.numbers)},

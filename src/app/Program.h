@@ -1,6 +1,7 @@
 #pragma once
 
 #include "adapters/IpHelper.h"
+#include "adapters/SharedTables.h"
 #include "adapters/ShownAdaptors.h"
 #include "launcher/frmMenu.h"
 #include "monitor/MonitorContext.h"
@@ -53,7 +54,8 @@ public:
 private:
     forms::FormRuntime runtime_;
     std::unique_ptr<IpHelper> ipHelper_;
-    // The platform's tables without the adapters the user hid.
+    SharedTables tables_; // what every window and the launcher read: one reading a tick
+    // Those tables without the adapters the user hid.
     ShownAdaptors shownAdaptors_;
     MonitorContext context_;
     std::shared_ptr<frmMenu> launcher_;

@@ -56,14 +56,20 @@ pop() {
 churnStep() { # one change: a link comes or the newest goes
     if ((depth == 0 || (depth < 8 && RANDOM % 2 == 0))); then push; else pop; fi
 }
-churn() { # SECONDS: also notes the resident memory every 10 s
-    local end=$((SECONDS + $1)) next=$((SECONDS + 10))
+churn() { # SECONDS: also notes the resident memory every 10 s, and the heap at rest every minute
+    local end=$((SECONDS + $1)) next=$((SECONDS + 10)) minute=$((SECONDS + 60))
     while ((SECONDS < end)); do
         churnStep
         sleep 0.5
         if ((SECONDS >= next)); then
             trace+=" $(rssKb)"
             next=$((SECONDS + 10))
+        fi
+        if ((SECONDS >= minute)); then
+            # The churn pauses while the rebuilds it caused settle: then only the heap is read.
+            sleep 2
+            restTrace+=" $(leastKb RssAnon)"
+            minute=$((SECONDS + 60))
         fi
     done
 }
@@ -79,9 +85,12 @@ rssKb() { # [FIELD...]: the sum of these fields of the program's status, VmRSS b
     awk -v f="^($fields):" '$0 ~ f {kb += $2} END {print kb}' "/proc/$(cat "$work/pid")/status"
 }
 heldKb() { # the least of three readings of heap and backing stores, a second apart
+    leastKb RssAnon RssShmem
+}
+leastKb() { # FIELD...: the least of three readings of their sum, a second apart
     local least= kb
     for _ in 1 2 3; do
-        kb=$(rssKb RssAnon RssShmem)
+        kb=$(rssKb "$@")
         if [[ -z $least ]] || ((kb < least)); then least=$kb; fi
         sleep 1
     done
@@ -154,6 +163,7 @@ windowsMatch 15 || fail "no monitor window for the traffic link: $(cat "$work/an
 added=0
 deleted=0
 trace=
+restTrace=
 # Warm-up: the largest set the churn can make, then some churn. What the first rebuilds allocate
 # (the heap's high-water mark, Qt's caches) later ones reuse; growth after this is what counts.
 while ((depth < 8)); do push; done
@@ -165,6 +175,7 @@ baseline=$(heldKb)
 baselineRss=$(rssKb)
 baselineFile=$(rssKb RssFile)
 
+restTrace=
 churn "$seconds"
 kill -0 "$(cat "$work/pid")" 2>/dev/null || fail "the program died during the churn"
 echo "links now: $(addressedLinks | tr '\n' ' ')"
@@ -185,6 +196,7 @@ echo "held (heap and backing stores): baseline ${baseline} kB, final ${final} kB
 echo "rss: baseline ${baselineRss} kB, final ${finalRss} kB, growth $((finalRss - baselineRss)) kB" \
     "(library pages $((finalFile - baselineFile)) kB of it)"
 echo "rss every 10 s during the churn (kB):${trace}"
+[[ -n $restTrace ]] && echo "heap (RssAnon) at rest every minute of the churn (kB):${restTrace}"
 [[ $status == 0 ]] || fail "the program did not end with status 0 on SIGTERM (status '${status}')"
 if ((checkRss && growth > 1024)); then
     fail "the memory it holds grew by ${growth} kB, more than 1 MB"

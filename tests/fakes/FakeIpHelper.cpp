@@ -37,6 +37,11 @@ IfTable FakeIpHelper::readInterfaceTable() {
     return {IpHelperStatus::Ok, nextRows(queuedInterfaces_, interfaces_)};
 }
 
+IfTable FakeIpHelper::readInterfaceRows(std::span<const std::uint32_t> indices) {
+    askedLinks_.assign(indices.begin(), indices.end());
+    return IpHelper::readInterfaceRows(indices);
+}
+
 IpAddrTable FakeIpHelper::readAddressTable() {
     ++addressReads_;
     if (addressFailures_.count > 0) {

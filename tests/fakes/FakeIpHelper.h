@@ -25,11 +25,15 @@ public:
     void failInterfaceReads(int count, IpHelperStatus status = IpHelperStatus::Failed);
     void failAddressReads(int count, IpHelperStatus status = IpHelperStatus::Failed);
 
+    // Reads of the interface table, whole or in part.
     int interfaceReads() const { return interfaceReads_; }
     int addressReads() const { return addressReads_; }
+    // The links the latest part read asked for.
+    const std::vector<std::uint32_t>& askedLinks() const { return askedLinks_; }
 
     IfTable readInterfaceTable() override;
     IpAddrTable readAddressTable() override;
+    IfTable readInterfaceRows(std::span<const std::uint32_t> indices) override;
 
 private:
     struct PendingFailures {
@@ -45,6 +49,7 @@ private:
     PendingFailures addressFailures_;
     int interfaceReads_ = 0;
     int addressReads_ = 0;
+    std::vector<std::uint32_t> askedLinks_;
 };
 
 namespace fakes {

@@ -327,6 +327,9 @@ TEST_F(frmMenuTest, InterfaceTableThatKeepsFailingLeavesTheSetForTheWatch) {
         MonitorBed local;
         auto launcher = std::make_shared<frmMenu>(local.context, programs);
         local.setAdaptors({kFirst, kSecond, kThird});
+        // The hidden-adapter filter knows the links already, so the first failed read is the
+        // first window's.
+        local.shown.readAddressTable();
         local.ip.failInterfaceReads(c.failedReads);
         launcher->show();
 

@@ -2,6 +2,7 @@
 
 #include "adapters/linux/DumpDatagram.h"
 #include "adapters/linux/LinkMessage.h"
+#include "adapters/linux/LinkRequests.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +20,11 @@ constexpr int kDumpAttempts = 4;
 // The kernel fills at most 32 KiB per read of a dump (less for a smaller buffer), so a buffer this
 // size takes each part whole and needs the fewest reads.
 constexpr std::size_t kBufferSize = 32 * 1024;
+
+// Links asked for in one datagram. The kernel queues all the answers before the send returns, and
+// a socket's queue holds some 200 KiB by default: a handful of links, each answer a few KiB at
+// most, leaves room to spare.
+constexpr std::size_t kLinksPerBatch = 8;
 
 struct LinkSink {
     std::vector<IfRow>& rows;
@@ -70,6 +76,11 @@ void NetlinkIpHelper::SocketCloser::operator()(mnl_socket* socket) const noexcep
 
 NetlinkIpHelper::NetlinkIpHelper() : buffer_(kBufferSize) {
     socketStatus_ = openSocket();
+    if (socket_) {
+        hadSocket_ = true;
+    } else {
+        reopen_.failed(ReopenSchedule::Clock::now());
+    }
 }
 
 IpHelperStatus NetlinkIpHelper::openSocket() {
@@ -86,6 +97,35 @@ IpHelperStatus NetlinkIpHelper::openSocket() {
     return IpHelperStatus::Ok;
 }
 
+IpHelperStatus NetlinkIpHelper::usableSocket() {
+    if (socket_) {
+        return IpHelperStatus::Ok;
+    }
+    if (socketStatus_ == IpHelperStatus::NotSupported) {
+        return socketStatus_; // no later try can find the protocol
+    }
+    const auto now = ReopenSchedule::Clock::now();
+    if (reopen_.due(now)) {
+        socketStatus_ = openSocket();
+        if (socket_) {
+            hadSocket_ = true;
+            reopen_.succeeded();
+            return IpHelperStatus::Ok;
+        }
+        reopen_.failed(now);
+    }
+    // Once the tables were readable, a socket that cannot be had just now is a failed read that
+    // a later one may well mend, not a platform without tables.
+    return hadSocket_ ? IpHelperStatus::Failed : socketStatus_;
+}
+
+void NetlinkIpHelper::loseSocket() {
+    // Whatever is still queued would be taken for the answer to the next request: the next read
+    // starts over on a fresh socket.
+    socket_.reset();
+    socketStatus_ = IpHelperStatus::Failed;
+}
+
 IfTable NetlinkIpHelper::readInterfaceTable() {
     IfTable table;
     table.rows.reserve(lastLinkCount_);
@@ -96,6 +136,55 @@ IfTable NetlinkIpHelper::readInterfaceTable() {
         lastLinkCount_ = table.rows.size();
     }
     return table;
+}
+
+IfTable NetlinkIpHelper::readInterfaceRows(std::span<const std::uint32_t> indices) {
+    IfTable table;
+    table.status = usableSocket();
+    if (table.status != IpHelperStatus::Ok) {
+        return table;
+    }
+    table.rows.reserve(indices.size());
+    for (std::size_t start = 0; start < indices.size(); start += kLinksPerBatch) {
+        const auto batch = indices.subspan(start, std::min(kLinksPerBatch, indices.size() - start));
+        const DumpOutcome outcome = askLinks(batch, table.rows);
+        if (outcome != DumpOutcome::Complete) {
+            if (outcome == DumpOutcome::Broken) {
+                loseSocket();
+            }
+            table.rows.clear();
+            table.status = IpHelperStatus::Failed;
+            return table;
+        }
+    }
+    std::ranges::sort(table.rows, {}, &IfRow::dwIndex);
+    wireless_.forgetUnasked();
+    return table;
+}
+
+NetlinkIpHelper::DumpOutcome NetlinkIpHelper::askLinks(std::span<const std::uint32_t> indices,
+                                                       std::vector<IfRow>& rows) {
+    // The answers are matched by sequence number; 0 among them is harmless, as libmnl's check
+    // does not see them.
+    const std::uint32_t first = sequence_ + 1;
+    sequence_ += static_cast<std::uint32_t>(indices.size());
+    const std::size_t length = putLinkRequests(indices, first, buffer_.data(), buffer_.size());
+    if (length == 0 || mnl_socket_sendto(socket_.get(), buffer_.data(), length) < 0) {
+        return DumpOutcome::Broken;
+    }
+    LinkAnswers answers{first, static_cast<std::uint32_t>(indices.size())};
+    LinkSink sink{rows, wireless_};
+    while (!answers.complete()) {
+        const ssize_t received = mnl_socket_recvfrom(socket_.get(), buffer_.data(), buffer_.size());
+        if (received < 0 && errno == EINTR) {
+            continue;
+        }
+        if (received <= 0 || !takeLinkAnswers(buffer_.data(), static_cast<std::size_t>(received),
+                                              portId_, answers, &LinkSink::onMessage, &sink)) {
+            return DumpOutcome::Broken;
+        }
+    }
+    return answers.failed ? DumpOutcome::Spoilt : DumpOutcome::Complete;
 }
 
 IpAddrTable NetlinkIpHelper::readAddressTable() {
@@ -111,8 +200,8 @@ IpAddrTable NetlinkIpHelper::readAddressTable() {
 
 template <typename Sink>
 IpHelperStatus NetlinkIpHelper::dumpWithRetries(std::uint16_t requestType, Sink& sink) {
-    if (!socket_) {
-        return socketStatus_;
+    if (const IpHelperStatus ready = usableSocket(); ready != IpHelperStatus::Ok) {
+        return ready;
     }
     for (int attempt = 0; attempt < kDumpAttempts; ++attempt) {
         sink.rows.clear();
@@ -121,9 +210,7 @@ IpHelperStatus NetlinkIpHelper::dumpWithRetries(std::uint16_t requestType, Sink&
             return IpHelperStatus::Ok;
         }
         if (outcome == DumpOutcome::Broken) {
-            // Whatever is still queued would be taken for the answer to the next request: start
-            // over on a fresh socket. If none can be had, the tables are gone for good.
-            socketStatus_ = openSocket();
+            loseSocket();
             break;
         }
     }

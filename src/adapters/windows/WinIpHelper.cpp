@@ -49,6 +49,30 @@ IfTable WinIpHelper::readInterfaceTable() {
     return out;
 }
 
+IfTable WinIpHelper::readInterfaceRows(std::span<const std::uint32_t> indices) {
+    // The whole table has every filter and pseudo-interface of the system in it, each with all its
+    // counters gathered; asking for the few interfaces that carry an address costs a fraction.
+    IfTable out{IpHelperStatus::Ok, {}};
+    out.rows.reserve(indices.size());
+    for (const std::uint32_t index : indices) {
+        MIB_IF_ROW2 row{};
+        row.InterfaceIndex = index; // with the LUID left 0, the call goes by the index
+        const NETIO_STATUS result = calls_.getIfEntry2(&row);
+        if (result == ERROR_FILE_NOT_FOUND || result == ERROR_NOT_FOUND) {
+            continue; // the interface went since the address table was read
+        }
+        if (result == ERROR_NOT_SUPPORTED) {
+            return {IpHelperStatus::NotSupported, {}};
+        }
+        if (result != NO_ERROR) {
+            return {IpHelperStatus::Failed, {}};
+        }
+        out.rows.push_back(ifRowFromMib(row));
+    }
+    std::ranges::sort(out.rows, {}, &IfRow::dwIndex);
+    return out;
+}
+
 IpAddrTable WinIpHelper::readAddressTable() {
     for (int attempt = 0; attempt < kAddressTableAttempts; ++attempt) {
         ULONG size = 0;

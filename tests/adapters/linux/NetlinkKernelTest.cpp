@@ -3,14 +3,20 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <libmnl/libmnl.h>
+#include <linux/rtnetlink.h>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <thread>
 #include <tuple>
 #include <unistd.h>
@@ -201,6 +207,121 @@ TEST_F(NetlinkKernelTest, ADumpInManyPartsGivesEveryLinkAndAddressOnce) {
     EXPECT_EQ(addresses.rows.size(), 40u);
 }
 
+// A host with hundreds of links without an address (one per container, say): the rows asked for
+// link by link are, field by field, the rows of a full dump, across several batches of requests,
+// and a link that does not exist has none.
+TEST_F(NetlinkKernelTest, RowsOfTheAddressedLinksEqualAFullDumpsAmongFiveHundredOthers) {
+    TestNamespace ns("rows");
+    ASSERT_TRUE(ns.created());
+    std::string batch = "link set lo up\n";
+    for (int pair = 0; pair < 260; ++pair) {
+        const auto name = "r" + std::to_string(pair);
+        batch += "link add " + name + "a type veth peer name " + name + "b\n";
+        // Twenty addressed links spread among them, left down so that no packet moves a counter
+        // between the two reads; a few others up, for a different status.
+        if (pair % 13 == 0) {
+            batch +=
+                "addr add 198.51.100." + std::to_string(pair / 13 + 1) + "/24 dev " + name + "a\n";
+        } else if (pair % 17 == 0) {
+            batch += "link set " + name + "a up\n";
+        }
+    }
+    ASSERT_TRUE(run("printf '" + batch + "' | ip -n " + ns.name() + " -batch -"));
+
+    const auto [rows, full, addressed] = ns.inside([] {
+        NetlinkIpHelper backend;
+        const auto addresses = backend.readAddressTable();
+        std::vector<std::uint32_t> indices;
+        for (const auto& row : addresses.rows) {
+            indices.push_back(row.dwIndex);
+        }
+        std::sort(indices.begin(), indices.end());
+        indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+        auto asked = indices;
+        asked.push_back(1'000'000); // no such link
+        auto rows = backend.readInterfaceRows(asked);
+        return std::tuple{std::move(rows), backend.readInterfaceTable(), indices};
+    });
+    ASSERT_EQ(full.status, IpHelperStatus::Ok);
+    ASSERT_EQ(full.rows.size(), 521u);
+    ASSERT_EQ(addressed.size(), 21u); // with the loopback
+    std::vector<IfRow> expected;
+    for (const auto& row : full.rows) {
+        if (std::binary_search(addressed.begin(), addressed.end(), row.dwIndex)) {
+            expected.push_back(row);
+        }
+    }
+    ASSERT_EQ(rows.status, IpHelperStatus::Ok);
+    EXPECT_EQ(rows.rows, expected);
+}
+
+// The netlink socket goes astray (a message of another sender in its queue) while descriptors run
+// out: the reads fail meanwhile, and once a socket can be had again a later read opens one and
+// reads as before. A backend that could not open one at the start does the same.
+TEST_F(NetlinkKernelTest, ALostSocketIsReplacedOnALaterRead) {
+    using namespace std::chrono_literals;
+    TestNamespace ns("reopen");
+    ASSERT_TRUE(ns.created());
+    ASSERT_TRUE(ns.ip("link set lo up"));
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const auto lowestFreeDescriptor = [] {
+        const int probe = fcntl(0, F_DUPFD, 0);
+        close(probe);
+        return probe;
+    };
+    // No descriptor can be had from here until allowAll.
+    const auto allowNone = [&] {
+        rlimit none = saved;
+        none.rlim_cur = static_cast<rlim_t>(lowestFreeDescriptor());
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    };
+    const auto allowAll = [&] { ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0); };
+
+    ns.inside([&] {
+        const int socketDescriptor = lowestFreeDescriptor();
+        NetlinkIpHelper backend;
+        ASSERT_EQ(backend.readAddressTable().status, IpHelperStatus::Ok);
+        sockaddr_nl own{};
+        socklen_t length = sizeof own;
+        ASSERT_EQ(getsockname(socketDescriptor, reinterpret_cast<sockaddr*>(&own), &length), 0);
+
+        // A message from another socket that answers nothing the backend asked.
+        mnl_socket* stranger = mnl_socket_open(NETLINK_ROUTE);
+        ASSERT_NE(stranger, nullptr);
+        ASSERT_EQ(mnl_socket_bind(stranger, 0, MNL_SOCKET_AUTOPID), 0);
+        std::vector<char> buffer(MNL_SOCKET_BUFFER_SIZE);
+        nlmsghdr* stray = mnl_nlmsg_put_header(buffer.data());
+        stray->nlmsg_type = RTM_NEWLINK;
+        stray->nlmsg_seq = 12345;
+        mnl_nlmsg_put_extra_header(stray, sizeof(ifinfomsg));
+        sockaddr_nl to{};
+        to.nl_family = AF_NETLINK;
+        to.nl_pid = own.nl_pid;
+        ASSERT_GT(sendto(mnl_socket_get_fd(stranger), stray, stray->nlmsg_len, 0,
+                         reinterpret_cast<sockaddr*>(&to), sizeof to),
+                  0);
+        mnl_socket_close(stranger);
+
+        EXPECT_EQ(backend.readAddressTable().status, IpHelperStatus::Failed) << "the stray one";
+        allowNone();
+        const std::array<std::uint32_t, 1> loopback{1};
+        EXPECT_EQ(backend.readInterfaceRows(loopback).status, IpHelperStatus::Failed);
+        allowAll();
+        EXPECT_EQ(backend.readAddressTable().status, IpHelperStatus::Failed) << "waits a little";
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(backend.readAddressTable().status, IpHelperStatus::Ok);
+        EXPECT_EQ(backend.readInterfaceRows(loopback).rows.size(), 1u);
+
+        allowNone();
+        NetlinkIpHelper late;
+        allowAll();
+        EXPECT_EQ(late.readAddressTable().status, IpHelperStatus::Unavailable);
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(late.readAddressTable().status, IpHelperStatus::Ok);
+    });
+}
+
 // Links with addresses come and go in the namespace while the tables are read: each read is a whole
 // table or a reported failure, never a mixture.
 TEST_F(NetlinkKernelTest, ReadsDuringChurnAreWholeTablesOrFailures) {
@@ -279,6 +400,22 @@ TEST_F(NetlinkKernelTest, ReadsDuringChurnAreWholeTablesOrFailures) {
             }
             ++addressReads.whole;
             EXPECT_TRUE(std::is_sorted(addresses.rows.begin(), addresses.rows.end(), addressOrder));
+            std::vector<std::uint32_t> addressed;
+            for (const auto& row : addresses.rows) {
+                addressed.push_back(row.dwIndex);
+            }
+            std::sort(addressed.begin(), addressed.end());
+            addressed.erase(std::unique(addressed.begin(), addressed.end()), addressed.end());
+            // Links that went since the address read have no row; the others have theirs.
+            const auto rows = backend.readInterfaceRows(addressed);
+            if (rows.status == IpHelperStatus::Ok) {
+                for (const auto& row : rows.rows) {
+                    EXPECT_TRUE(
+                        std::binary_search(addressed.begin(), addressed.end(), row.dwIndex));
+                }
+            } else {
+                EXPECT_EQ(rows.status, IpHelperStatus::Failed);
+            }
             std::set<std::pair<std::uint32_t, std::uint32_t>> seen;
             for (const auto& row : addresses.rows) {
                 EXPECT_TRUE(seen.emplace(row.dwAddr, row.dwIndex).second) << "row read twice";

@@ -49,6 +49,9 @@ public:
     std::optional<ULONG> readResult;
     DWORD extraEntriesClaimed = 0; // a read that counts rows it did not write
 
+    std::optional<NETIO_STATUS> entryResult; // instead of looking the index up in ifRows
+    std::vector<NET_IFINDEX> entriesAsked;
+
     int addressCalls = 0;
     int tablesHandedOver = 0;
     int strayFrees = 0;
@@ -59,6 +62,7 @@ public:
         IpHelperCalls calls;
         calls.getIfTable2 = [this](PMIB_IF_TABLE2* table) { return getIfTable2(table); };
         calls.freeMibTable = [this](PVOID memory) { freeMibTable(memory); };
+        calls.getIfEntry2 = [this](PMIB_IF_ROW2 row) { return getIfEntry2(row); };
         calls.getIpAddrTable = [this](PMIB_IPADDRTABLE table, PULONG size, BOOL) {
             return getIpAddrTable(table, size);
         };
@@ -78,6 +82,21 @@ private:
             ++tablesHandedOver;
         }
         return ifResult;
+    }
+
+    NETIO_STATUS getIfEntry2(PMIB_IF_ROW2 row) {
+        entriesAsked.push_back(row->InterfaceIndex);
+        if (entryResult) {
+            return *entryResult;
+        }
+        const auto found = std::find_if(ifRows.begin(), ifRows.end(), [&](const auto& r) {
+            return r.InterfaceIndex == row->InterfaceIndex;
+        });
+        if (found == ifRows.end()) {
+            return ERROR_FILE_NOT_FOUND;
+        }
+        *row = *found;
+        return NO_ERROR;
     }
 
     void freeMibTable(PVOID memory) {
@@ -158,6 +177,41 @@ TEST(WinIpHelperTest, AFailedInterfaceReadGivesNoRowsAndLeaksNoTable) {
         EXPECT_TRUE(table.rows.empty());
         EXPECT_EQ(platform.tablesOutstanding(), 0);
         EXPECT_EQ(platform.strayFrees, 0);
+    }
+}
+
+// One GetIfEntry2 per interface asked for and no whole table; one that went meanwhile has no row,
+// any other failure fails the read.
+TEST(WinIpHelperTest, RowsOfSomeInterfacesAreAskedOneByOne) {
+    const struct {
+        std::optional<NETIO_STATUS> result;
+        IpHelperStatus status;
+        std::vector<NET_IFINDEX> rows;
+    } cases[] = {
+        {std::nullopt, IpHelperStatus::Ok, {2, 7}},
+        {ERROR_NOT_SUPPORTED, IpHelperStatus::NotSupported, {}},
+        {ERROR_INVALID_PARAMETER, IpHelperStatus::Failed, {}},
+    };
+    for (const auto& c : cases) {
+        ScriptedIpHelper platform;
+        platform.ifRows = {interfaceRow(7, 700), interfaceRow(2, 200), interfaceRow(5, 500)};
+        platform.entryResult = c.result;
+        WinIpHelper backend(platform.calls());
+
+        const std::vector<std::uint32_t> asked{2, 4, 7}; // 4 is gone
+        const auto table = backend.readInterfaceRows(asked);
+
+        EXPECT_EQ(table.status, c.status);
+        std::vector<NET_IFINDEX> rows;
+        for (const auto& row : table.rows) {
+            rows.push_back(row.dwIndex);
+        }
+        EXPECT_EQ(rows, c.rows);
+        if (c.status == IpHelperStatus::Ok) {
+            EXPECT_EQ(table.rows[1].dwInOctets, 700u);
+            EXPECT_EQ(platform.entriesAsked, (std::vector<NET_IFINDEX>{2, 4, 7}));
+        }
+        EXPECT_EQ(platform.tablesHandedOver, 0);
     }
 }
 
