@@ -5,6 +5,9 @@
 #        build.sh FOLDER [CMake options...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Paths relative to the checkout in ccache's keys: another clone of the same sources, CI's among
+# them, reuses what this one compiled.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 name=$1
 shift
 if cmake --list-presets 2>/dev/null | grep -q "^  \"$name\""; then
