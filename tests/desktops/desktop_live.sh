@@ -191,9 +191,13 @@ check $? "closing the launcher ends the program with status 0"
 INNER
 chmod +x "$work/inner"
 
+# Into a file, not a pipe: a desktop's helper that outlives a timed-out run would hold a pipe
+# open, and the test would wait for it past its own time limit with nothing said.
 lw_xvfb -t 150 "$ns" dbus-run-session -- "$work/inner" "$desktop" "$program" "$xwin" "$site" \
-    "$shots" "$work" 2>&1 | grep -v 'dbus-daemon.*fd limit' | sed 's/^/  /'
-rc=${PIPESTATUS[0]}
+    "$shots" "$work" >"$work/output" 2>&1
+rc=$?
+grep -v 'dbus-daemon.*fd limit' "$work/output" | sed 's/^/  /'
+((rc == 124)) && echo "  (still running after 150 s)"
 if ((rc == 77)); then
     echo "SKIP: $desktop cannot start here"
     exit 77

@@ -142,7 +142,8 @@ lw_veth() {
 lw_xvfb() {
     local timeout=()
     if [[ $1 == -t ]]; then
-        timeout=(timeout "$2")
+        # What does not end on TERM is killed 5 s later.
+        timeout=(timeout -k 5 "$2")
         shift 2
     fi
     local ns=$1
