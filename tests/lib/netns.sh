@@ -100,7 +100,9 @@ lw_netns() {
         echo "FAIL: cannot create network namespace $name" >&2
         return 1
     }
-    lw_on_exit "ip netns del '$name'"
+    # What the test started in it and is still there (a desktop's D-Bus-activated helper, say)
+    # goes with it.
+    lw_on_exit "ip netns pids '$name' | xargs -r kill -9 2>/dev/null; ip netns del '$name'"
     ip -n "$name" link set lo up || return 1
     # IPv6 sends solicitations of its own on every link brought up, moving counters at times no
     # test controls. A kernel without IPv6 has nothing to switch off.
