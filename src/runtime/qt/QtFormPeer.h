@@ -36,6 +36,8 @@ public:
 
 private:
     void applyGeometry();
+    void applyStacking();
+    void applyOpacity();
     void applyAppearance();
 
     const QtToolkit& toolkit_;
