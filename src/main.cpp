@@ -6,6 +6,7 @@
 #include "runtime/PlatformChoice.h"
 #ifndef _WIN32
 #include "runtime/XdgAutostart.h"
+#include "runtime/qt/X11FullScreenWatch.h"
 #endif
 #include "runtime/qt/IniSettings.h"
 #include "runtime/qt/LocaleNumberSettings.h"
@@ -111,6 +112,8 @@ int main(int argc, char* argv[]) {
         autostart.emplace(*configHome, QCoreApplication::applicationFilePath().toStdString());
         services.loginStart = &*autostart;
     }
+    lw::qt::X11FullScreenWatch fullScreen(toolkit);
+    services.fullScreen = &fullScreen;
 #endif
     lw::Program program(services, lw::makePlatformIpHelper());
 
