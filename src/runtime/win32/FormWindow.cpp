@@ -248,8 +248,19 @@ void FormWindow::applyStacking() {
     }
     // Leaving the topmost band puts the window at the top of the ordinary ones; it then sinks as
     // other windows are activated, like any ordinary window.
-    const HWND band = form_->settings().stayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST;
-    SetWindowPos(hwnd_, band, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    const bool onTop = form_->settings().stayOnTop;
+    constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    SetWindowPos(hwnd_, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, kKeep);
+    if (!onTop && (GetWindowLongPtrW(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0) {
+        // Wine keeps an owned window above its owner by placing it after the window just above
+        // the owner, which is this window itself when the owner (our hidden one) lies right
+        // below the topmost band: the window then stays topmost. Without the owner for that one
+        // call, the window leaves the band; the owner still keeps it out of the taskbar after.
+        const HWND owner = GetWindow(hwnd_, GW_OWNER);
+        SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, 0);
+        SetWindowPos(hwnd_, HWND_NOTOPMOST, 0, 0, 0, 0, kKeep);
+        SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+    }
 }
 
 void FormWindow::applyOpacity() {

@@ -11,8 +11,8 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
-#include <functional>
 #include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
