@@ -57,6 +57,13 @@ sed 's/^/  /' <<<"$windows"
 # window manager makes, so the program ends some seconds after its launcher closed.
 lw_close_and_wait -t 30 "$xwin" "$title" "$app" || fail "the installed program did not end with status 0"
 
+# What the program's menu writes: start at sign-in, and a setting.
+run='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+"$wine" reg add "$run" /v lineWarden /d '"C:\Program Files\lineWarden\linewarden.exe"' /f >/dev/null ||
+    fail "cannot write the Run value"
+"$wine" reg add 'HKCU\Software\lineWarden\windows' /v opacity /d 75 /f >/dev/null ||
+    fail "cannot write a setting"
+
 "$wine" "C:\\Program Files\\lineWarden\\Uninstall.exe" /S || fail "the uninstaller failed"
 # The uninstaller copies itself away and returns at once; the copy removes the files. (The server
 # stays up, so "wineserver -w" would wait for ever: wait for the folder to go instead.)
@@ -67,4 +74,8 @@ done
 [[ ! -e $folder ]] || fail "Program Files\\lineWarden is left after the uninstall: $(ls "$folder")"
 [[ ! -e $shortcut ]] || fail "the Start-menu shortcut is left after the uninstall"
 ! "$wine" reg query "$key" >/dev/null 2>&1 || fail "the uninstall entry is left after the uninstall"
+! "$wine" reg query "$run" /v lineWarden >/dev/null 2>&1 || fail "the Run value is left after the uninstall"
+# A silent uninstall answers "keep" to the question about the settings.
+"$wine" reg query 'HKCU\Software\lineWarden\windows' /v opacity >/dev/null 2>&1 ||
+    fail "a silent uninstall removed the settings"
 echo "PASS"

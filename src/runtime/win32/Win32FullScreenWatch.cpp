@@ -1,7 +1,8 @@
 #include "runtime/win32/Win32FullScreenWatch.h"
 
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 namespace lw::win32 {
 
