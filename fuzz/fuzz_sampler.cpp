@@ -1,8 +1,9 @@
 // The launcher and its set of monitor windows, headless, fed arbitrary counters, adapters that
-// come and go, failing reads and clock jumps while the windows tick. A monitor window may leave
-// only through a rebuild of the set; no window shows a negative figure unless its adapter's
-// counter went down; and once the adapters stay as they are, every adapter with a usable address
-// has a window within 8 ticks, whatever the traffic.
+// come and go, adapters the user hides and shows again through the menus, failing reads and clock
+// jumps while the windows tick; every rebuild hands the staying adapters' figures over. A monitor
+// window may leave only through a rebuild of the set; no window shows a negative figure unless its
+// adapter's counter went down; and once the adapters stay as they are, every adapter with a usable
+// address has a window within 8 ticks, whatever the traffic.
 #include "FuzzInput.h"
 #include "RealisticSettings.h"
 #include "fakes/RecordingLauncher.h"
@@ -158,7 +159,9 @@ struct Sequence {
             const auto& a = adaptor.address;
             const std::string text = std::to_string(a[0]) + "." + std::to_string(a[1]) + "." +
                                      std::to_string(a[2]) + "." + std::to_string(a[3]);
-            if (lw::frmMain::showsAddress(text)) {
+            // A hidden adapter rightly has no window.
+            if (lw::frmMain::showsAddress(text) &&
+                !bed.context.memory.isHidden("name-eth" + std::to_string(index))) {
                 usable.insert(index);
             }
         }
@@ -172,6 +175,27 @@ struct Sequence {
         // decided at load whether a window shows.
         if (!std::ranges::includes(shown, usable)) {
             fail("adapters with a usable address are left without a window");
+        }
+    }
+
+    // Chooses an item of a menu as the user would; in a submenu, the entry at `entry`.
+    static void choose(lw::forms::ContextMenu& menu, const std::string& caption,
+                       std::uint8_t entry) {
+        if (!menu.aboutToShow()) {
+            return;
+        }
+        const auto& items = menu.items();
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            if (items[k].caption != caption) {
+                continue;
+            }
+            if (items[k].submenu.empty()) {
+                menu.choose({static_cast<int>(k)});
+            } else {
+                menu.choose(
+                    {static_cast<int>(k), entry % static_cast<int>(items[k].submenu.size())});
+            }
+            return;
         }
     }
 
@@ -246,14 +270,23 @@ struct Sequence {
             bed.ip.failInterfaceReads(input.take<std::uint8_t>() % 4);
             bed.ip.failAddressReads(input.take<std::uint8_t>() % 4);
             break;
-        case 6: { // the user clears a window or switches its display
+        case 6: { // the user clears a window, switches its display, or uses a menu
             const auto windows = set();
             if (!windows.empty()) {
                 const auto& window = windows[input.take<std::uint8_t>() % windows.size()];
-                if (input.take<std::uint8_t>() & 1) {
+                switch (input.take<std::uint8_t>() % 4) {
+                case 0:
                     window->Command2_Click();
-                } else {
+                    break;
+                case 1:
                     window->SetDisplay("");
+                    break;
+                case 2:
+                    choose(window->mnuContext, "Hide this adapter", 0);
+                    break;
+                default:
+                    choose(menu->mnuContext, "Show hidden adapters", input.take<std::uint8_t>());
+                    break;
                 }
             }
             break;

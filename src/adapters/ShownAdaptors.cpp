@@ -46,7 +46,8 @@ IpAddrTable ShownAdaptors::readAddressTable() {
         return row != nullptr && hidden_ && hidden_(adaptorIdentity(*row));
     });
     if (order.size() > kMostAdaptors) {
-        std::ranges::stable_partition(order, [this](std::uint32_t ifIndex) {
+        // std::, not std::ranges::: clang 14 cannot build the latter with this standard library.
+        std::stable_partition(order.begin(), order.end(), [this](std::uint32_t ifIndex) {
             const IfRow* row = link(ifIndex);
             return row != nullptr && row->physical;
         });

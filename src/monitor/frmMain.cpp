@@ -73,7 +73,7 @@ frmMain::frmMain(MonitorContext& context)
       lblUnkProtocols(*this, "lblUnkProtocols", &fraInfo), Label2(*this, "Label2", &fraInfo),
       Label1(*this, "Label1", &fraInfo), List1(*this, "List1", &fraInfo),
       List2(*this, "List2", &fraInfo), Command2(*this, "Command2"), tmrCount(*this, "tmrCount"),
-      mnuContext(*this, "mnuContext"), context_(context) {
+      mnuContext(*this, "mnuContext"), tmrPlace(*this, "tmrPlace"), context_(context) {
     setCaption(" ");
     auto& window = settings();
     window.closeBox = false;
@@ -135,6 +135,9 @@ frmMain::frmMain(MonitorContext& context)
     tmrCount.onTimer([this] { tmrCount_Timer(); });
 
     mnuContext.onPopup([this] { refreshMenu(); });
+    tmrPlace.setInterval(500);
+    tmrPlace.setEnabled(false);
+    tmrPlace.onTimer([this] { rememberPlace(); });
 }
 
 frmMain::~frmMain() = default;
@@ -227,6 +230,9 @@ void frmMain::Form_Activate() {
 }
 
 void frmMain::Form_Unload(int& /*cancel*/) {
+    if (tmrPlace.Enabled()) {
+        rememberPlace();
+    }
     // Should the set be rebuilt, the window of the same adapter goes on from here.
     if (Test1_ && !identity_.empty()) {
         context_.handOver[identity_] = figures();
@@ -240,6 +246,10 @@ void frmMain::Form_Unload(int& /*cancel*/) {
 void frmMain::SetDisplay(const std::string& mode) {
     std::string_view tip = kShrinkTip;
     if (mode.empty()) {
+        // A move still to be written belongs to the mode it was made in.
+        if (tmrPlace.Enabled()) {
+            rememberPlace();
+        }
         // Decided by what this routine last set rather than by the outer height, which depends
         // on the frame the window manager adds: every click must alternate.
         if (display_ == Display::Full) {

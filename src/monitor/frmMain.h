@@ -52,6 +52,8 @@ public:
     forms::Timer tmrCount;
     // Filled just before it opens (refreshMenu).
     forms::ContextMenu mnuContext;
+    // Writes a moved window's place once the move has come to rest: a drag reports every step.
+    forms::Timer tmrPlace;
 
     std::int32_t MyAdaptor() const { return MyAdaptor_; }
     std::int64_t TotalSinceClear() const { return TotalSinceClear_; }
@@ -107,6 +109,7 @@ private:
     void StartCounting();
     void refreshMenu();
     std::vector<forms::MenuItem> desktopItems();
+    void rememberPlace();
     void hideAdaptor();
     void lineUpWindows();
     // Mode and place at load: those handed over by a rebuild, else those remembered, else the

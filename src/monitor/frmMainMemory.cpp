@@ -162,6 +162,13 @@ void frmMain::placeChanged() {
     if (identity_.empty()) {
         return;
     }
+    // Restarted on every step of a drag.
+    tmrPlace.setEnabled(false);
+    tmrPlace.setEnabled(true);
+}
+
+void frmMain::rememberPlace() {
+    tmrPlace.setEnabled(false);
     context_.memory.rememberPlace(identity_, display_ == Display::Compact, {Left(), Top()});
 }
 

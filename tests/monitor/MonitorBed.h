@@ -1,5 +1,6 @@
 #pragma once
 
+#include "adapters/ShownAdaptors.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeIpHelper.h"
 #include "fakes/RecordingMessageBox.h"
@@ -90,10 +91,12 @@ public:
     }
 
     HookedIpHelper ip;
+    // The tables as the program's windows see them: without the adapters the user hid.
+    ShownAdaptors shown{ip, [this](const std::string& id) { return context.memory.isHidden(id); }};
     RecordingMessageBox messages;
     FakeClock clock;
     forms::FormRuntime runtime{nullptr};
-    MonitorContext context{runtime, ip, messages, clock, NumberSettings{}};
+    MonitorContext context{runtime, shown, messages, clock, NumberSettings{}};
 };
 
 } // namespace lw::testing
