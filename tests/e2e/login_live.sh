@@ -5,7 +5,7 @@
 #  2. "Start at login" in the launcher's menu writes an autostart entry that desktop-file-validate
 #     accepts and whose Exec runs this program; the same item in a window's menu removes it;
 #  3. another program's window made full-screen and active: the monitor window leaves the top
-#     within 2 s, and is back within 2 s after it ends or goes;
+#     within 2 s, and is back within 2 s after it ends, loses the focus or goes;
 #  4. "Opacity" 50% sets the windows' opacity; "Stay on top" off: no window keeps the state.
 # Usage: login_live.sh LINEWARDEN XWIN SITE-HOST READ-MENU (tests/e2e/read_menu.py)
 set -uo pipefail
@@ -123,6 +123,11 @@ echo "   back on top $took s after the full-screen state ended"
 wmctrl -i -r "$client" -b add,fullscreen
 xdotool windowactivate "$client" 2>/dev/null
 waitAbove no >/dev/null || { echo "did not step aside a second time"; exit 1; }
+xdotool windowactivate "$launcher" 2>/dev/null
+took=$(waitAbove yes) || { echo "not back above after the full-screen window lost the focus"; exit 1; }
+echo "   back on top $took s after the full-screen window lost the focus"
+xdotool windowactivate "$client" 2>/dev/null
+waitAbove no >/dev/null || { echo "did not step aside when it took the focus again"; exit 1; }
 kill "$other"
 took=$(waitAbove yes) || { echo "not back above after the full-screen window went"; exit 1; }
 echo "   back on top $took s after the full-screen window went"
