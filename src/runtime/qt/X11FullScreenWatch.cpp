@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -158,8 +160,14 @@ void X11FullScreenWatch::readActiveState() {
         report(std::nullopt); // gone meanwhile
         return;
     }
-    report(forms::TwipsRect{toolkit_.toTwips(origin->dst_x), toolkit_.toTwips(origin->dst_y),
-                            toolkit_.toTwips(geometry->width), toolkit_.toTwips(geometry->height)});
+    // X11 counts device pixels; the forms' twips come from Qt's scaled ones.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double ratio = screen != nullptr ? screen->devicePixelRatio() : 1.0;
+    const auto twips = [this, ratio](int pixels) {
+        return toolkit_.toTwips(static_cast<int>(std::lround(pixels / ratio)));
+    };
+    report(forms::TwipsRect{twips(origin->dst_x), twips(origin->dst_y), twips(geometry->width),
+                            twips(geometry->height)});
 }
 
 void X11FullScreenWatch::report(std::optional<forms::TwipsRect> fullScreen) {
