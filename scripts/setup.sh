@@ -26,6 +26,10 @@ all)
         dbus at-spi2-core python3-pyatspi
         # a window manager and a mouse and keyboard for the live test of the menus and places
         openbox xdotool
+        # another program's window made full-screen and active, for stepping aside
+        wmctrl x11-apps
+        # a compositor, for the picture of a half-transparent window (docs/monitor-opacity-50.png)
+        xcompmgr
         # the Windows cross build (GoogleTest built from source), its icon (drawn from the SVG and
         # packed into an .ico), and Wine with its fonts to run its tests
         g++-mingw-w64-x86-64-posix googletest librsvg2-bin icoutils wine64 fonts-wine

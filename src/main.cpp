@@ -4,6 +4,10 @@
 #include "runtime/CommandLine.h"
 #include "runtime/DisplayProbe.h"
 #include "runtime/PlatformChoice.h"
+#ifndef _WIN32
+#include "runtime/XdgAutostart.h"
+#include "runtime/qt/X11FullScreenWatch.h"
+#endif
 #include "runtime/qt/IniSettings.h"
 #include "runtime/qt/LocaleNumberSettings.h"
 #include "runtime/qt/QtMessageBox.h"
@@ -21,6 +25,7 @@
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,9 +102,20 @@ int main(int argc, char* argv[]) {
     lw::qt::SystemClock clock;
     lw::qt::IniSettings settings(lw::qt::IniSettings::defaultPath());
     const lw::qt::QtScreenAreas screens(toolkit);
-    lw::Program program({&toolkit, messages, programs, clock,
-                         lw::qt::numberSettingsFromLocale(QLocale::system()), &settings, &screens},
-                        lw::makePlatformIpHelper());
+    lw::ProgramServices services{
+        &toolkit,  messages, programs, clock, lw::qt::numberSettingsFromLocale(QLocale::system()),
+        &settings, &screens};
+#ifndef _WIN32
+    // The program that runs now, its links resolved: what the desktop must start at login.
+    std::optional<lw::XdgAutostart> autostart;
+    if (const auto configHome = lw::XdgAutostart::configHomeFromEnvironment()) {
+        autostart.emplace(*configHome, QCoreApplication::applicationFilePath().toStdString());
+        services.loginStart = &*autostart;
+    }
+    lw::qt::X11FullScreenWatch fullScreen(toolkit);
+    services.fullScreen = &fullScreen;
+#endif
+    lw::Program program(services, lw::makePlatformIpHelper());
 
     bool terminated = false;
 #ifndef _WIN32

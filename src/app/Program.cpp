@@ -1,5 +1,7 @@
 #include "app/Program.h"
 
+#include "monitor/frmMain.h"
+
 namespace lw {
 
 Program::Program(ProgramServices services, std::unique_ptr<IpHelper> ipHelper)
@@ -13,12 +15,22 @@ Program::Program(ProgramServices services, std::unique_ptr<IpHelper> ipHelper)
       launcher_(std::make_shared<frmMenu>(context_, services.programs)) {
     if (services.settings != nullptr) {
         context_.memory.useStore(*services.settings);
+        context_.preferences.useStore(*services.settings);
     }
     context_.screens = services.screens;
+    context_.loginStart = services.loginStart;
+    context_.fullScreen = services.fullScreen;
+    if (context_.fullScreen != nullptr) {
+        context_.fullScreen->onChange([this] { frmMain::applyToAll(context_); });
+    }
 }
 
 // The launcher holds the context by reference: as the last member it goes first.
-Program::~Program() = default;
+Program::~Program() {
+    if (context_.fullScreen != nullptr) {
+        context_.fullScreen->onChange({});
+    }
+}
 
 void Program::start() {
     launcher_->show();

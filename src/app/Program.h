@@ -6,11 +6,13 @@
 #include "launcher/frmMenu.h"
 #include "monitor/MonitorContext.h"
 #include "runtime/Clock.h"
+#include "runtime/LoginStart.h"
 #include "runtime/MessageBoxService.h"
 #include "runtime/NumberSettings.h"
 #include "runtime/ProgramLauncher.h"
 #include "runtime/Settings.h"
 #include "runtime/forms/FormRuntime.h"
+#include "runtime/forms/FullScreenWatch.h"
 #include "runtime/forms/ScreenAreas.h"
 #include "runtime/forms/Toolkit.h"
 
@@ -29,6 +31,10 @@ struct ProgramServices {
     Settings* settings = nullptr;
     // The screens' available areas; null takes every place as it is.
     const forms::ScreenAreas* screens = nullptr;
+    // Whether the desktop starts the program at login; null offers no such choice.
+    LoginStart* loginStart = nullptr;
+    // Full-screen windows of other programs; null never steps aside.
+    forms::FullScreenWatch* fullScreen = nullptr;
 };
 
 // The program, wired the same way whatever draws its windows: the form runtime, the adapter

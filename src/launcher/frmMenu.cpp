@@ -81,10 +81,14 @@ frmMenu::frmMenu(MonitorContext& context, ProgramLauncher& programs)
     tmrWatch.onTimer([this] { tmrWatch_Timer(); });
 
     mnuContext.onPopup([this] {
-        mnuContext.setItems({frmMain::showHiddenItem(context_, [this] {
+        std::vector<forms::MenuItem> items{frmMain::showHiddenItem(context_, [this] {
             trace("lw.launcher", "the user showed a hidden adapter");
             ReloadMe();
-        })});
+        })};
+        if (auto login = frmMain::loginStartItem(context_)) {
+            items.push_back(std::move(*login));
+        }
+        mnuContext.setItems(std::move(items));
     });
 }
 

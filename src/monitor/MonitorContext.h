@@ -5,10 +5,13 @@
 #include "monitor/AdaptorMemory.h"
 #include "monitor/LauncherLink.h"
 #include "monitor/MonitorFigures.h"
+#include "monitor/WindowPreferences.h"
 #include "runtime/Clock.h"
+#include "runtime/LoginStart.h"
 #include "runtime/MessageBoxService.h"
 #include "runtime/NumberSettings.h"
 #include "runtime/forms/FormRuntime.h"
+#include "runtime/forms/FullScreenWatch.h"
 #include "runtime/forms/ScreenAreas.h"
 
 #include <map>
@@ -30,6 +33,12 @@ struct MonitorContext {
     std::weak_ptr<LauncherLink> launcher{};
     // What each adapter's windows remember across rebuilds and runs.
     AdaptorMemory memory{};
+    // How all the monitor windows sit on the desktop.
+    WindowPreferences preferences{};
+    // Null where the program cannot start itself at login: the menus then offer nothing.
+    LoginStart* loginStart = nullptr;
+    // Null where nothing tells of full-screen windows: the windows then never step aside.
+    forms::FullScreenWatch* fullScreen = nullptr;
     // Null when nothing is known of the screens: places are then taken as they are.
     const forms::ScreenAreas* screens = nullptr;
     // The figures of the windows a rebuild unloaded, by adapter identity, until the new set is

@@ -214,6 +214,7 @@ void frmMain::Form_Load() {
     if (!isLoaded()) {
         return;
     }
+    applyPreferences();
     show();
     // Shown without activation, it gets no activation event to restack it on.
     keepOnTop();
@@ -357,6 +358,11 @@ void frmMain::tmrCount_Timer() {
         return;
     }
     const auto keepAlive = weak_from_this().lock();
+    if (context_.fullScreen != nullptr) {
+        // Where no event tells of full-screen windows, the ticks look; its handler restacks the
+        // windows and may run any of them, but never unloads one.
+        context_.fullScreen->poll();
+    }
     try {
         sample();
     } catch (const std::exception& failure) {

@@ -87,6 +87,16 @@ public:
     static forms::MenuItem showHiddenItem(MonitorContext& context,
                                           const std::function<void()>& rebuild);
 
+    // The menus' "Start at login": checked when the desktop starts this very program at login;
+    // absent where the program cannot say (no such service).
+    static std::optional<forms::MenuItem> loginStartItem(MonitorContext& context);
+    // Gives every loaded monitor window the preferences' place in the stacking and opacity, and
+    // steps each aside while a full-screen window covers its screen.
+    static void applyToAll(MonitorContext& context);
+    void applyPreferences();
+    // Whether an active full-screen window covers the screen this window is on.
+    bool coveredByFullScreen() const;
+
     void Command2_Click();
     // The display controls' click: alternates between the full and the compact display.
     void SetDisplay(const std::string& mode);
@@ -104,6 +114,7 @@ private:
 
     void StartCounting();
     void refreshMenu();
+    std::vector<forms::MenuItem> desktopItems();
     void rememberPlace();
     void hideAdaptor();
     void lineUpWindows();

@@ -154,7 +154,12 @@ void frmMain::placeAt(int left, int top) {
 }
 
 void frmMain::placeChanged() {
-    if (!isLoaded() || !isVisible() || identity_.empty()) {
+    if (!isLoaded() || !isVisible()) {
+        return;
+    }
+    // Moved onto or off a screen that a full-screen window covers.
+    applyPreferences();
+    if (identity_.empty()) {
         return;
     }
     // Restarted on every step of a drag.
@@ -191,13 +196,17 @@ void frmMain::refreshMenu() {
     compact.checked = display_ == Display::Compact;
     MenuItem hide{.caption = "Hide this adapter", .action = [this] { hideAdaptor(); }};
     hide.enabled = !identity_.empty();
-    mnuContext.setItems({
+    std::vector<MenuItem> items{
         hide,
         compact,
         {.caption = "Clear", .action = [this] { Command2_Click(); }},
         showHiddenItem(context_, [this] { reloadSet("the user showed a hidden adapter"); }),
         {.caption = "Line up windows", .action = [this] { lineUpWindows(); }},
-    });
+    };
+    for (MenuItem& item : desktopItems()) {
+        items.push_back(std::move(item));
+    }
+    mnuContext.setItems(std::move(items));
 }
 
 void frmMain::hideAdaptor() {

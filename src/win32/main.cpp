@@ -3,7 +3,9 @@
 #include "runtime/CommandLine.h"
 #include "runtime/win32/LocaleNumberSettings.h"
 #include "runtime/win32/RegistrySettings.h"
+#include "runtime/win32/RunValueLogin.h"
 #include "runtime/win32/Win32Clock.h"
+#include "runtime/win32/Win32FullScreenWatch.h"
 #include "runtime/win32/Win32MessageBox.h"
 #include "runtime/win32/Win32ProgramLauncher.h"
 #include "runtime/win32/Win32ScreenAreas.h"
@@ -60,8 +62,11 @@ int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPWSTR /*com
     lw::win32::Win32Clock clock;
     lw::win32::RegistrySettings settings;
     const lw::win32::Win32ScreenAreas screens;
+    lw::win32::RunValueLogin loginStart(lw::win32::RunValueLogin::runningExe());
+    lw::win32::Win32FullScreenWatch fullScreen;
     lw::Program program({&toolkit, messages, programs, clock,
-                         lw::win32::numberSettingsFromUserLocale(), &settings, &screens},
+                         lw::win32::numberSettingsFromUserLocale(), &settings, &screens,
+                         &loginStart, &fullScreen},
                         lw::makePlatformIpHelper());
     program.start();
     // A program that ended while it started has posted its quit already: the loop ends at once.

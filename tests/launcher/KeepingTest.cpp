@@ -7,12 +7,16 @@
 #include "monitor/MonitorBed.h"
 #include "monitor/Placement.h"
 #include "monitor/frmMain.h"
+#include "runtime/XdgAutostart.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace lw {
@@ -36,6 +40,7 @@ class Session {
 public:
     Session(FakeSettings& store, const FixedScreens& screens) {
         context.memory.useStore(store);
+        context.preferences.useStore(store);
         context.screens = &screens;
     }
     ~Session() { menu->unload(); }
@@ -250,6 +255,151 @@ TEST_F(KeepingTest, PlacesAndModesComeBackOnScreenAndCompactWindowsNeverCoverEac
     const int linedUpTop = run.windowOf("eth1")->Top();
     run.menu->ReloadMe();
     EXPECT_EQ(run.windowOf("eth1")->Top(), linedUpTop);
+}
+
+// Full-screen windows as a test sets them.
+class FakeFullScreen : public forms::FullScreenWatch {
+public:
+    std::optional<TwipsRect> activeFullScreen() const override { return screen; }
+    void onChange(std::function<void()> handler) override { changed = std::move(handler); }
+    void set(std::optional<TwipsRect> fullScreen) {
+        screen = fullScreen;
+        if (changed) {
+            changed();
+        }
+    }
+    std::optional<TwipsRect> screen;
+    std::function<void()> changed;
+};
+
+std::vector<std::string> captions(const std::vector<forms::MenuItem>& items) {
+    std::vector<std::string> texts;
+    for (const auto& item : items) {
+        texts.push_back(item.caption);
+    }
+    return texts;
+}
+
+TEST_F(KeepingTest, StayOnTopAndOpacityChangeEveryWindowAtOnceAndLastAcrossRestarts) {
+    {
+        Session run(store, screens);
+        run.start({link(1), link(2)});
+        const auto windows = run.shown();
+        ASSERT_EQ(windows.size(), 2U);
+        forms::ContextMenu& menu = windows[0]->mnuContext;
+        ASSERT_TRUE(menu.aboutToShow());
+        const auto texts = captions(menu.items());
+        for (const char* caption :
+             {"Stay on top", "Opacity", "Step aside for full-screen windows"}) {
+            EXPECT_NE(std::find(texts.begin(), texts.end(), caption), texts.end()) << caption;
+        }
+        EXPECT_TRUE(Session::item(menu, "Stay on top")->checked);
+        EXPECT_TRUE(Session::item(menu, "Step aside for full-screen windows")->checked);
+        const forms::MenuItem* opacity = Session::item(menu, "Opacity");
+        ASSERT_NE(opacity, nullptr);
+        EXPECT_EQ(captions(opacity->submenu),
+                  (std::vector<std::string>{"100%", "90%", "75%", "50%"}));
+        EXPECT_TRUE(opacity->submenu[0].checked);
+        for (const auto& window : windows) {
+            EXPECT_TRUE(window->stayOnTop());
+            EXPECT_EQ(window->opacity(), 1.0);
+        }
+
+        Session::choose(menu, "Stay on top");
+        const auto opacityAt =
+            static_cast<int>(std::find(texts.begin(), texts.end(), "Opacity") - texts.begin());
+        menu.choose({opacityAt, 3}); // 50%
+        for (const auto& window : windows) {
+            EXPECT_FALSE(window->stayOnTop());
+            EXPECT_EQ(window->opacity(), 0.5);
+        }
+        EXPECT_EQ(store.values()["windows/stayOnTop"], "false");
+        EXPECT_EQ(store.values()["windows/opacity"], "50");
+        EXPECT_FALSE(Session::item(windows[1]->mnuContext, "Stay on top")->checked);
+        EXPECT_TRUE(Session::item(windows[1]->mnuContext, "Opacity")->submenu[3].checked);
+        // Activation does not put a window back on top.
+        windows[1]->activated();
+        EXPECT_FALSE(windows[1]->stayOnTop());
+    }
+    Session run(store, screens);
+    run.start({link(1), link(2), link(3)});
+    for (const auto& window : run.shown()) {
+        EXPECT_FALSE(window->stayOnTop());
+        EXPECT_EQ(window->opacity(), 0.5);
+    }
+    // A value edited into nonsense reads as the default.
+    store.values()["windows/opacity"] = "7";
+    EXPECT_EQ(Session::item(run.shown()[0]->mnuContext, "Opacity")->submenu[0].checked, true);
+}
+
+TEST_F(KeepingTest, WindowsStepAsideWhileAFullScreenWindowCoversTheirScreenOnly) {
+    screens.areas = {{0, 0, 28800, 16200}, {28800, 0, 28800, 16200}};
+    FakeFullScreen fullScreen;
+    Session run(store, screens);
+    run.context.fullScreen = &fullScreen;
+    fullScreen.onChange([&run] { frmMain::applyToAll(run.context); });
+    run.start({link(1), link(2)});
+    const auto eth1 = run.windowOf("eth1");
+    const auto eth2 = run.windowOf("eth2");
+    eth2->placeAt(30000, 1000); // on the second screen
+
+    fullScreen.set(TwipsRect{0, 0, 28800, 16200});
+    EXPECT_FALSE(eth1->stayOnTop());
+    EXPECT_TRUE(eth2->stayOnTop());
+    // Moved onto the covered screen, it steps aside there too; a window loading meanwhile too.
+    eth2->placeAt(1000, 1000);
+    EXPECT_FALSE(eth2->stayOnTop());
+    fullScreen.set(std::nullopt);
+    EXPECT_TRUE(eth1->stayOnTop());
+    EXPECT_TRUE(eth2->stayOnTop());
+
+    Session::choose(eth1->mnuContext, "Step aside for full-screen windows");
+    EXPECT_EQ(store.values()["windows/stepAside"], "false");
+    fullScreen.set(TwipsRect{0, 0, 28800, 16200});
+    EXPECT_TRUE(eth1->stayOnTop());
+    EXPECT_TRUE(eth2->stayOnTop());
+    Session::choose(eth1->mnuContext, "Step aside for full-screen windows");
+    EXPECT_FALSE(eth1->stayOnTop());
+    // Not on top by choice: the end of the full-screen window leaves it among the others.
+    Session::choose(eth1->mnuContext, "Stay on top");
+    fullScreen.set(std::nullopt);
+    EXPECT_FALSE(eth1->stayOnTop());
+    EXPECT_FALSE(eth2->stayOnTop());
+}
+
+TEST_F(KeepingTest, StartAtLoginShowsWhatIsThereAndReplacesAnotherCopysEntry) {
+    char pattern[] = "/tmp/lw-login-XXXXXX";
+    const std::filesystem::path home = mkdtemp(pattern);
+    XdgAutostart autostart(home, "/home/ann/build/linewarden");
+    XdgAutostart other(home, "/usr/bin/linewarden");
+    {
+        Session run(store, screens);
+        run.context.loginStart = &autostart;
+        run.start({link(1)});
+        forms::ContextMenu& monitor = run.shown()[0]->mnuContext;
+        forms::ContextMenu& launcher = run.menu->mnuContext;
+        EXPECT_FALSE(Session::item(monitor, "Start at login")->checked);
+        Session::choose(launcher, "Start at login");
+        EXPECT_TRUE(std::filesystem::exists(home / "autostart" / "linewarden.desktop"));
+        EXPECT_TRUE(Session::item(monitor, "Start at login")->checked);
+        EXPECT_TRUE(Session::item(launcher, "Start at login")->checked);
+
+        // Removed behind the program's back: the check mark follows the file, not a memory.
+        other.disable();
+        EXPECT_FALSE(Session::item(monitor, "Start at login")->checked);
+
+        other.enable();
+        const forms::MenuItem* item = Session::item(monitor, "Start at login");
+        EXPECT_FALSE(item->checked);
+        EXPECT_NE(item->toolTip.find("/usr/bin/linewarden"), std::string::npos);
+        Session::choose(monitor, "Start at login");
+        EXPECT_TRUE(autostart.read().ours);
+        EXPECT_TRUE(Session::item(monitor, "Start at login")->toolTip.empty());
+        Session::choose(monitor, "Start at login");
+        EXPECT_FALSE(autostart.read().present);
+        EXPECT_TRUE(run.messages.shown.empty());
+    }
+    std::filesystem::remove_all(home);
 }
 
 TEST(Placement, RememberedPlacesStayOnAScreenOrFallBack) {

@@ -62,6 +62,10 @@ windows=$("$xwin" wait "$title" "192.0.2.1 " "198.51.100.1 " 2>&1) || {
 echo "windows:"
 sed 's/^/  /' <<<"$windows"
 [[ $(monitors | wc -l) == 2 ]] || fail "expected two monitor windows, have: $(monitors)"
+# A portable program writes nothing of its own at start: no settings, no start at sign-in.
+"$wine" reg query 'HKCU\Software\lineWarden' >/dev/null 2>&1 && fail "settings written at start"
+"$wine" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' /v lineWarden >/dev/null 2>&1 &&
+    fail "a Run value written at start"
 for address in 192.0.2.1 198.51.100.1; do
     titled "$address " | grep -Eq "$(caption_re "$address")" ||
         fail "the caption \"$(titled "$address ")\" does not read \"$address Ethernet Operational hh:mm:ss AM\""
@@ -148,6 +152,26 @@ app=$!
 "$xwin" wait "$title" "192.0.2.1 " "198.51.100.1 " >/dev/null || fail "no windows after a restart"
 sleep 2
 titled "203.0.113.1 " >/dev/null && fail "the hidden adapter came back after a restart"
+
+# Start at sign-in through the launcher's menu ("Show hidden adapters", then "Start at login"):
+# the Run value comes with the quoted path of the running exe, and goes again.
+runKey='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+launcherMenu() {
+    local lid
+    lid=$("$xwin" list | awk -v t="$title" 'index(substr($0, index($0,$6)), t) == 1 { print $1; exit }')
+    [[ -n $lid ]] || fail "no launcher to open the menu on"
+    xdotool mousemove --window "$lid" 40 40 click 3
+    sleep 1
+    xdotool key Down Down Return
+    sleep 1
+}
+launcherMenu
+run=$("$wine" reg query "$runKey" /v lineWarden 2>/dev/null | tr -d '\r')
+sed -n 's/^ \+/  Run: /p' <<<"$run"
+grep -Eq 'lineWarden +REG_SZ +"[A-Z]:\\.*linewarden\.exe"$' <<<"$run" ||
+    fail "no Run value with the quoted exe after \"Start at login\""
+launcherMenu
+"$wine" reg query "$runKey" /v lineWarden >/dev/null 2>&1 && fail "the Run value stayed after turning it off"
 lw_close_and_wait -t 20 "$xwin" "$title" "$app"
 rc=$?
 ((rc == 0)) || fail "the program did not end with status 0 after a restart (status $rc)"

@@ -19,6 +19,8 @@ struct MenuItem {
     // Shown as a submenu even with no entries (then usually disabled).
     bool isSubmenu = false;
     std::vector<MenuItem> submenu{};
+    // Shown while the item is under the pointer; empty for none.
+    std::string toolTip{};
 
     bool opensSubmenu() const { return isSubmenu || !submenu.empty(); }
 };

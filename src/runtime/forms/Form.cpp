@@ -168,9 +168,27 @@ void Form::unload() {
 }
 
 void Form::keepOnTop() {
-    if (peer_) {
+    if (peer_ && settings_.stayOnTop) {
         peer_->keepOnTop();
     }
+}
+
+void Form::setStayOnTop(bool onTop) {
+    if (onTop == settings_.stayOnTop) {
+        return;
+    }
+    settings_.stayOnTop = onTop;
+    notify(FormPeer::Change::Stacking);
+}
+
+void Form::setOpacity(double opacity) {
+    // A window the user cannot see any more is a window lost: never below a tenth.
+    opacity = std::clamp(opacity, 0.1, 1.0);
+    if (opacity == opacity_) {
+        return;
+    }
+    opacity_ = opacity;
+    notify(FormPeer::Change::Opacity);
 }
 
 void Form::activated() {

@@ -75,7 +75,7 @@ public:
     int clientWidth() const { return clientWidth_; }
     int clientHeight() const { return clientHeight_; }
 
-    // Window settings, fixed before the first load.
+    // Window settings, fixed before the first load (stayOnTop may change later: setStayOnTop).
     struct Settings {
         BorderStyle border = BorderStyle::FixedSingle;
         bool closeBox = true; // false: no buttons in the title bar at all
@@ -118,8 +118,17 @@ public:
     bool isLoading() const { return loading_; }
     bool isVisible() const { return visible_; }
 
-    // Puts the window in the topmost band without moving, sizing or activating it.
+    // Puts the window in the topmost band without moving, sizing or activating it; does nothing
+    // while the form does not stay on top.
     void keepOnTop();
+    // Moves a window in or out of the topmost band at any time; it keeps its place and size and
+    // stays out of the taskbar as it was.
+    void setStayOnTop(bool onTop);
+    bool stayOnTop() const { return settings_.stayOnTop; }
+    // How opaque the window is drawn, 0.1 to 1 (1: opaque); a desktop that cannot blend windows
+    // draws it opaque.
+    double opacity() const { return opacity_; }
+    void setOpacity(double opacity);
 
     const std::vector<Control*>& controls() const { return controls_; }
     const std::vector<Timer*>& timers() const { return timers_; }
@@ -167,6 +176,7 @@ private:
     Color foreColor_ = Color::system(SystemColor::WindowText);
     Font font_;
     std::shared_ptr<const Picture> picture_;
+    double opacity_ = 1.0;
     bool loaded_ = false;
     bool loading_ = false;
     bool unloading_ = false;

@@ -11,7 +11,8 @@ class TimerPeer;
 // What a toolkit binding keeps for a loaded form: its native window and the peers of its controls.
 class FormPeer {
 public:
-    enum class Change { Caption, Geometry, Appearance };
+    // Stacking: the form's stayOnTop setting changed while loaded; Opacity: its opacity.
+    enum class Change { Caption, Geometry, Appearance, Stacking, Opacity };
     virtual ~FormPeer() = default;
     virtual void changed(Change what) = 0;
     virtual void setVisible(bool visible) = 0;

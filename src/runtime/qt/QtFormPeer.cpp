@@ -5,6 +5,7 @@
 #include "runtime/qt/QtStyle.h"
 #include "runtime/qt/QtToolkit.h"
 
+#include <QWindow>
 #include <algorithm>
 
 namespace lw::qt {
@@ -62,6 +63,7 @@ QtFormPeer::QtFormPeer(const QtToolkit& toolkit, forms::Form& form)
     }
     applyAppearance();
     applyGeometry();
+    applyOpacity();
     if (const auto& picture = form.picture()) {
         window_->setPicture(renderPicture(toolkit, *picture, window_->devicePixelRatioF(),
                                           qtColor(form.BackColor())));
@@ -100,6 +102,12 @@ void QtFormPeer::changed(Change what) {
                 peer->changed(forms::ControlPeer::Change::Appearance, -1);
             }
         }
+        break;
+    case Change::Stacking:
+        applyStacking();
+        break;
+    case Change::Opacity:
+        applyOpacity();
         break;
     }
 }
@@ -143,6 +151,30 @@ void QtFormPeer::keepOnTop() {
     // Raising restacks without moving, sizing or activating; the stay-on-top hint keeps the
     // window in the topmost band.
     window_->raise();
+}
+
+void QtFormPeer::applyStacking() {
+    const bool onTop = form_.settings().stayOnTop;
+    // What the window manager is asked for before a map and again after it follows the choice.
+    floating_.above = onTop;
+    if (window_->windowHandle() == nullptr) {
+        window_->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+        return;
+    }
+    // QWidget::setWindowFlag would recreate the native window, which hides it and loses what the
+    // window manager was told before the map. The native window takes the hint as it stands: on
+    // X11 as a change of the _NET_WM_STATE_ABOVE state, on Windows as HWND_TOPMOST.
+    Qt::WindowFlags flags = window_->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+    window_->overrideWindowFlags(flags);
+    window_->windowHandle()->setFlags(flags);
+    if (onTop) {
+        keepOnTop();
+    }
+}
+
+void QtFormPeer::applyOpacity() {
+    window_->setWindowOpacity(form_.opacity());
 }
 
 void QtFormPeer::applyGeometry() {

@@ -37,6 +37,8 @@ public:
 
 private:
     void applyGeometry();
+    void applyStacking();
+    void applyOpacity();
     void applyAppearance();
 
     const QtToolkit& toolkit_;

@@ -107,6 +107,7 @@ void FormWindow::open(forms::Form& form) {
         peer->stack();
     }
     applyAppearance();
+    applyOpacity();
     for (const auto& peer : controls_) {
         peer->applyAll();
         peer->control().attachPeer(peer.get());
@@ -239,6 +240,49 @@ void FormWindow::setVisible(bool visible) {
 
 void FormWindow::keepOnTop() {
     SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void FormWindow::applyStacking() {
+    if (form_ == nullptr) {
+        return;
+    }
+    // Leaving the topmost band puts the window at the top of the ordinary ones; it then sinks as
+    // other windows are activated, like any ordinary window.
+    const bool onTop = form_->settings().stayOnTop;
+    constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    SetWindowPos(hwnd_, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, kKeep);
+    if (!onTop && (GetWindowLongPtrW(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0) {
+        // Wine keeps an owned window above its owner by placing it after the window just above
+        // the owner, which is this window itself when the owner (our hidden one) lies right
+        // below the topmost band: the window then stays topmost. Without the owner for that one
+        // call, the window leaves the band; the owner still keeps it out of the taskbar after.
+        const HWND owner = GetWindow(hwnd_, GW_OWNER);
+        SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, 0);
+        SetWindowPos(hwnd_, HWND_NOTOPMOST, 0, 0, 0, 0, kKeep);
+        SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+    }
+}
+
+void FormWindow::applyOpacity() {
+    if (form_ == nullptr) {
+        return;
+    }
+    const double opacity = form_->opacity();
+    const LONG_PTR exStyle = GetWindowLongPtrW(hwnd_, GWL_EXSTYLE);
+    if (opacity >= 1.0) {
+        // An opaque window is drawn as any other: a layered one costs a copy of every frame.
+        if ((exStyle & WS_EX_LAYERED) != 0) {
+            SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, exStyle & ~WS_EX_LAYERED);
+            RedrawWindow(hwnd_, nullptr, nullptr,
+                         RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+        }
+        return;
+    }
+    if ((exStyle & WS_EX_LAYERED) == 0) {
+        SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
+    }
+    const auto alpha = static_cast<BYTE>(opacity * 255.0 + 0.5);
+    SetLayeredWindowAttributes(hwnd_, 0, alpha, LWA_ALPHA);
 }
 
 Win32ControlPeer* FormWindow::peerOf(HWND control) const {

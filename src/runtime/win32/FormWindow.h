@@ -44,6 +44,9 @@ public:
     void applyAppearance();
     void setVisible(bool visible);
     void keepOnTop();
+    // The form's stayOnTop setting and its opacity, as they are now.
+    void applyStacking();
+    void applyOpacity();
 
     Win32ControlPeer* peerOf(HWND control) const;
     Win32ControlPeer* peerOf(const forms::Control& control) const;

@@ -22,6 +22,12 @@ void Win32FormPeer::changed(Change what) {
     case Change::Appearance:
         window_.applyAppearance();
         break;
+    case Change::Stacking:
+        window_.applyStacking();
+        break;
+    case Change::Opacity:
+        window_.applyOpacity();
+        break;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -142,6 +143,33 @@ TEST_F(QtToolkitTest, WindowShownWithoutActivatingTakesNoFocusAndStaysOnTop) {
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(window.isActiveWindow());
+    form->unload();
+}
+
+TEST_F(QtToolkitTest, StayOnTopAndOpacityChangeWithoutHidingTheWindow) {
+    auto form = std::make_shared<ProbeForm>(runtime, "frmProbe");
+    form->settings().stayOnTop = true;
+    form->settings().showInTaskbar = false;
+    form->show();
+    const QWidget& window = windowOf(*form);
+    const WId native = window.winId();
+    const QPoint place = window.pos();
+
+    form->setStayOnTop(false);
+    EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    // The same native window, still shown where it was and still a tool window.
+    EXPECT_EQ(window.winId(), native);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.pos(), place);
+    EXPECT_EQ(window.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    form->setStayOnTop(true);
+    EXPECT_TRUE(window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+
+    form->setOpacity(0.75);
+    EXPECT_DOUBLE_EQ(window.windowHandle()->opacity(), 0.75);
+    form->setOpacity(0.0); // never invisible
+    EXPECT_DOUBLE_EQ(form->opacity(), 0.1);
     form->unload();
 }
 

@@ -3,6 +3,7 @@
 #include "runtime/forms/FormRuntime.h"
 #include "runtime/win32/FormWindow.h"
 #include "runtime/win32/RegistrySettings.h"
+#include "runtime/win32/RunValueLogin.h"
 #include "runtime/win32/Win32FormPeer.h"
 #include "runtime/win32/Win32Toolkit.h"
 #include "runtime/win32/WinText.h"
@@ -50,6 +51,35 @@ TEST(RegistrySettings, ValuesLiveInTheRegistryAndReadBackInTheNextRun) {
     EXPECT_EQ(again.childGroups("adapters"), std::vector<std::string>{"hw-02-00-5e-10-00-01"});
     EXPECT_TRUE(said.empty());
     RegDeleteTreeW(HKEY_CURRENT_USER, kTestRoot);
+}
+
+TEST(RunValueLogin, TheValueHoldsTheQuotedExeAndAnotherCopysValueIsReplaced) {
+    const std::wstring key = L"Software\\lineWarden-test\\Run";
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\lineWarden-test");
+    RunValueLogin login(L"C:\\Users\\Ann\\My Programs\\lineWarden\\linewarden.exe", key);
+    EXPECT_FALSE(login.read().present);
+    EXPECT_NO_THROW(login.disable());
+    login.enable();
+    wchar_t data[200]{};
+    DWORD size = sizeof data;
+    ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, key.c_str(), L"lineWarden", RRF_RT_REG_SZ, nullptr,
+                           data, &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(std::wstring(data), L"\"C:\\Users\\Ann\\My Programs\\lineWarden\\linewarden.exe\"");
+    EXPECT_TRUE(login.read().ours);
+
+    const std::wstring other = L"C:\\Program Files\\lineWarden\\linewarden.exe";
+    RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), L"lineWarden", REG_SZ, other.c_str(),
+                    static_cast<DWORD>((other.size() + 1) * sizeof(wchar_t)));
+    const auto entry = login.read();
+    EXPECT_TRUE(entry.present);
+    EXPECT_FALSE(entry.ours);
+    EXPECT_EQ(entry.target, "C:\\Program Files\\lineWarden\\linewarden.exe");
+    login.enable();
+    EXPECT_TRUE(login.read().ours);
+    login.disable();
+    EXPECT_FALSE(login.read().present);
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\lineWarden-test");
 }
 
 class MenuForm : public Form {

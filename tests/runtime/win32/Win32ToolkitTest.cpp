@@ -253,9 +253,44 @@ TEST_F(Win32ToolkitTest, WindowStylesFollowTheSettings) {
         GetWindowRect(hwnd, &after);
         EXPECT_TRUE(EqualRect(&before, &after));
         EXPECT_EQ(GetActiveWindow(), active);
-        EXPECT_NE(exStyle(hwnd) & WS_EX_TOPMOST, 0);
+        // Only a window that stays on top goes back there.
+        EXPECT_EQ(exStyle(hwnd) & WS_EX_TOPMOST, c.settings.stayOnTop ? WS_EX_TOPMOST : 0);
         form->unload();
     }
+}
+
+TEST_F(Win32ToolkitTest, StayOnTopAndOpacityChangeWhileTheWindowShows) {
+    auto form = std::make_shared<ProbeForm>(runtime, "frmProbe");
+    form->settings().showInTaskbar = false;
+    form->settings().stayOnTop = true;
+    form->show();
+    const HWND hwnd = hwndOf(*form);
+    EXPECT_EQ(exStyle(hwnd) & WS_EX_LAYERED, 0);
+    RECT before{};
+    GetWindowRect(hwnd, &before);
+
+    form->setStayOnTop(false);
+    EXPECT_EQ(exStyle(hwnd) & WS_EX_TOPMOST, 0);
+    // An ordinary window now: activation leaves it there.
+    form->keepOnTop();
+    EXPECT_EQ(exStyle(hwnd) & WS_EX_TOPMOST, 0);
+    EXPECT_EQ(GetWindow(hwnd, GW_OWNER), toolkit.hiddenOwner()); // still not in the taskbar
+    form->setStayOnTop(true);
+    EXPECT_NE(exStyle(hwnd) & WS_EX_TOPMOST, 0);
+
+    form->setOpacity(0.5);
+    ASSERT_NE(exStyle(hwnd) & WS_EX_LAYERED, 0);
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    ASSERT_TRUE(GetLayeredWindowAttributes(hwnd, nullptr, &alpha, &flags));
+    EXPECT_EQ(alpha, 128);
+    EXPECT_NE(flags & LWA_ALPHA, 0U);
+    form->setOpacity(1.0);
+    EXPECT_EQ(exStyle(hwnd) & WS_EX_LAYERED, 0);
+    RECT after{};
+    GetWindowRect(hwnd, &after);
+    EXPECT_TRUE(EqualRect(&before, &after));
+    form->unload();
 }
 
 TEST_F(Win32ToolkitTest, WindowsThatShowWithoutActivatingLeaveTheActiveWindowAlone) {

@@ -50,6 +50,7 @@ namespace {
 QMenu* makeMenu(FormWindow& window) {
     auto* menu = new QMenu(&window);
     menu->setObjectName(QStringLiteral("contextMenu"));
+    menu->setToolTipsVisible(true);
     return menu;
 }
 
@@ -108,6 +109,7 @@ void QtMenuPeer::addItems(QMenu& menu, const std::vector<forms::MenuItem>& items
         path.push_back(static_cast<int>(k));
         if (item.opensSubmenu()) {
             QMenu* submenu = menu.addMenu(caption);
+            submenu->setToolTipsVisible(true);
             submenu->setEnabled(item.enabled && !item.submenu.empty());
             addItems(*submenu, item.submenu, path);
         } else {
@@ -115,6 +117,11 @@ void QtMenuPeer::addItems(QMenu& menu, const std::vector<forms::MenuItem>& items
             action->setEnabled(item.enabled);
             action->setCheckable(item.checkable);
             action->setChecked(item.checked);
+            if (!item.toolTip.empty()) {
+                action->setToolTip(QString::fromStdString(item.toolTip));
+                // Where screen readers find it.
+                action->setStatusTip(action->toolTip());
+            }
             const std::weak_ptr<bool> alive = alive_;
             QObject::connect(action, &QAction::triggered, action, [this, alive, chosen = path] {
                 if (alive.expired() || !window_.armed()) {
