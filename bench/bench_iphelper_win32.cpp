@@ -1,12 +1,13 @@
 // What one tick's reading of the tables costs the Windows backend: the address table with the
 // whole interface table (GetIfTable2), against the address table with the rows of just the
-// addressed interfaces (GetIfEntry2 for each). Wall time and this process's CPU time per tick;
-// under Wine much of the work happens in its server and driver processes, which the wall time
-// takes in. Run by iphelper_wine.sh among many links.
+// addressed interfaces (GetIfEntry2 for each), and against what the backend chooses. Wall time
+// and this process's CPU time per tick; under Wine much of the work happens in its server and
+// driver processes, which the wall time takes in. Run by iphelper_wine.sh among many links.
 // Usage: bench_iphelper_win32 [TICKS]   (default 300)
 #include "adapters/windows/WinIpHelper.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -67,6 +68,20 @@ int main(int argc, char** argv) {
                backend.readInterfaceTable().status == lw::IpHelperStatus::Ok;
     });
     measure("addresses + GetIfEntry2 each", ticks, [&] {
+        const auto addresses = backend.readAddressTable();
+        if (addresses.status != lw::IpHelperStatus::Ok) {
+            return false;
+        }
+        for (const std::uint32_t index : addressed(addresses)) {
+            MIB_IF_ROW2 row{};
+            row.InterfaceIndex = index;
+            if (::GetIfEntry2(&row) != NO_ERROR) {
+                return false;
+            }
+        }
+        return true;
+    });
+    measure("addresses + backend's choice", ticks, [&] {
         const auto addresses = backend.readAddressTable();
         return addresses.status == lw::IpHelperStatus::Ok &&
                backend.readInterfaceRows(addressed(addresses)).status == lw::IpHelperStatus::Ok;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows backend's table reads for one tick under Wine (bench_iphelper_win32.exe), inside a
 # network namespace with 16 addressed links among 0 and 1,000 links without an address: the whole
-# interface table (GetIfTable2) against the rows of just the addressed interfaces (GetIfEntry2).
+# interface table (GetIfTable2) against the rows of just the addressed interfaces (GetIfEntry2),
+# and the backend's own choice between the two.
 # Usage: bench/iphelper_wine.sh [WIN-BUILD-DIR] [TICKS]   (build-win32, 300)
 set -uo pipefail
 cd "$(dirname "$0")/.."

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <tuple>
@@ -133,6 +134,31 @@ struct IpAddrTable {
     std::vector<IpAddrRow> rows; // in addressOrder
 };
 
+// The adapters' records as built from one snapshot of both tables (clsIPStatistics).
+struct AdaptorRecords;
+
+// What one reader built from a snapshot, kept for the others that read the same snapshot.
+class BuiltRecords {
+public:
+    std::shared_ptr<const AdaptorRecords> get(std::uint64_t snapshot) const {
+        return snapshot != 0 && snapshot == snapshot_ ? records_ : nullptr;
+    }
+    void keep(std::uint64_t snapshot, std::shared_ptr<const AdaptorRecords> records) {
+        if (snapshot != 0) {
+            snapshot_ = snapshot;
+            records_ = std::move(records);
+        }
+    }
+    void clear() {
+        snapshot_ = 0;
+        records_.reset();
+    }
+
+private:
+    std::uint64_t snapshot_ = 0;
+    std::shared_ptr<const AdaptorRecords> records_;
+};
+
 // The operating system's interface and IPv4 address tables. Each call is one fresh, consistent
 // read; a backend that cannot produce a consistent table reports Failed rather than a partial one.
 class IpHelper {
@@ -156,6 +182,16 @@ public:
     // see the tables as they are now, not a snapshot that others share. Only a sharing layer
     // has anything to do.
     virtual void readAfresh() {}
+
+    // Where reads are shared, the snapshot that the next reads come from (0 when none is current,
+    // and always 0 where every read is fresh). Every window builds the same records from one
+    // snapshot: the first to build them keeps them here, the others take them.
+    virtual std::uint64_t snapshotId() const { return 0; }
+    virtual std::shared_ptr<const AdaptorRecords> builtRecords(std::uint64_t /*snapshot*/) const {
+        return nullptr;
+    }
+    virtual void keepRecords(std::uint64_t /*snapshot*/,
+                             std::shared_ptr<const AdaptorRecords> /*records*/) {}
 };
 
 } // namespace lw

@@ -15,7 +15,7 @@ SharedTables::Snapshot& SharedTables::current() {
     // A read that throws leaves no snapshot behind, so the next reader tries again.
     snapshot_.reset();
     IpAddrTable addresses = backend_.readAddressTable();
-    snapshot_.emplace(Snapshot{now, std::move(addresses), std::nullopt});
+    snapshot_.emplace(Snapshot{++lastId_, now, std::move(addresses), std::nullopt});
     return *snapshot_;
 }
 
@@ -59,6 +59,21 @@ IfTable SharedTables::readInterfaceRows(std::span<const std::uint32_t> indices) 
 
 void SharedTables::readAfresh() {
     snapshot_.reset();
+    built_.clear();
+}
+
+std::uint64_t SharedTables::snapshotId() const {
+    // An expired snapshot is not current: the next read takes a new one.
+    return snapshot_ && clock_.elapsed() - snapshot_->takenAt < kSnapshotLife ? snapshot_->id : 0;
+}
+
+std::shared_ptr<const AdaptorRecords> SharedTables::builtRecords(std::uint64_t snapshot) const {
+    return built_.get(snapshot);
+}
+
+void SharedTables::keepRecords(std::uint64_t snapshot,
+                               std::shared_ptr<const AdaptorRecords> records) {
+    built_.keep(snapshot, std::move(records));
 }
 
 } // namespace lw

@@ -37,9 +37,14 @@ public:
     // Not shared: straight from the backend.
     IfTable readInterfaceRows(std::span<const std::uint32_t> indices) override;
     void readAfresh() override;
+    std::uint64_t snapshotId() const override;
+    std::shared_ptr<const AdaptorRecords> builtRecords(std::uint64_t snapshot) const override;
+    void keepRecords(std::uint64_t snapshot,
+                     std::shared_ptr<const AdaptorRecords> records) override;
 
 private:
     struct Snapshot {
+        std::uint64_t id = 0;
         std::chrono::milliseconds takenAt{};
         IpAddrTable addresses;
         std::optional<IfTable> interfaces; // read at the first interface read of the snapshot
@@ -50,6 +55,8 @@ private:
     IpHelper& backend_;
     const Clock& clock_;
     std::optional<Snapshot> snapshot_;
+    std::uint64_t lastId_ = 0;
+    BuiltRecords built_;
     std::vector<std::uint32_t> addressed_; // working storage, kept to spare an allocation a tick
 };
 

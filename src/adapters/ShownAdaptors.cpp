@@ -21,7 +21,23 @@ IfTable ShownAdaptors::readInterfaceRows(std::span<const std::uint32_t> indices)
 }
 
 void ShownAdaptors::readAfresh() {
+    // Hiding or showing an adapter rebuilds the windows through here: records built under the
+    // old choice must not reach them.
+    built_.clear();
     tables_.readAfresh();
+}
+
+std::uint64_t ShownAdaptors::snapshotId() const {
+    return tables_.snapshotId();
+}
+
+std::shared_ptr<const AdaptorRecords> ShownAdaptors::builtRecords(std::uint64_t snapshot) const {
+    return built_.get(snapshot);
+}
+
+void ShownAdaptors::keepRecords(std::uint64_t snapshot,
+                                std::shared_ptr<const AdaptorRecords> records) {
+    built_.keep(snapshot, std::move(records));
 }
 
 const IfRow* ShownAdaptors::link(std::uint32_t ifIndex) const {

@@ -24,6 +24,11 @@ public:
     // Passed through: hiding filters addresses, never which links are read or when.
     IfTable readInterfaceRows(std::span<const std::uint32_t> indices) override;
     void readAfresh() override;
+    // Records built from what this filter shows, kept apart from those of the unfiltered tables.
+    std::uint64_t snapshotId() const override;
+    std::shared_ptr<const AdaptorRecords> builtRecords(std::uint64_t snapshot) const override;
+    void keepRecords(std::uint64_t snapshot,
+                     std::shared_ptr<const AdaptorRecords> records) override;
 
     // What the last reads found of an interface index: its row, or null.
     const IfRow* link(std::uint32_t ifIndex) const;
@@ -33,6 +38,7 @@ private:
     HiddenTest hidden_;
     // The last interface table read: the address table's links are looked up in it.
     std::vector<IfRow> links_;
+    BuiltRecords built_;
 };
 
 } // namespace lw

@@ -31,7 +31,10 @@ clsIPStatistics::clsIPStatistics(IpHelper& ipHelper, MessageBoxService& messages
     }
     if (const auto count = addressTable().tryUpdateAdaptorCount()) {
         Found_Adaptors_ = *count;
-        AdaptorStats.assign(static_cast<std::size_t>(*count), AdaptorStat{});
+        auto cleared = std::make_shared<AdaptorRecords>();
+        cleared->count = *count;
+        cleared->stats.assign(static_cast<std::size_t>(*count), AdaptorStat{});
+        records_ = std::move(cleared);
     }
     Update_Adaptors_Stat();
 }
@@ -39,6 +42,14 @@ clsIPStatistics::clsIPStatistics(IpHelper& ipHelper, MessageBoxService& messages
 clsIPStatistics::~clsIPStatistics() = default;
 
 void clsIPStatistics::Update_Adaptors_Stat() {
+    // Every window refreshes from the tick's one snapshot and would build the same records from
+    // it: the first builds them, the others take them without reading.
+    if (const std::uint64_t snapshot = ipHelper_.snapshotId(); snapshot != 0) {
+        if (std::shared_ptr<const AdaptorRecords> built = ipHelper_.builtRecords(snapshot)) {
+            take(std::move(built));
+            return;
+        }
+    }
     // A failed read is not "no traffic": keeping the last snapshot stops the sampler from
     // taking a drop to zero, and the jump back, as traffic.
     const IfTable interfaces = ipHelper_.readInterfaceTable();
@@ -46,14 +57,25 @@ void clsIPStatistics::Update_Adaptors_Stat() {
         traceFailedInterfaceRead(interfaces.status);
         return;
     }
+    const std::uint64_t snapshot = ipHelper_.snapshotId();
     const auto count = addressTable().tryUpdateAdaptorCount();
     if (!count) {
         return; // the address table's trace says why
     }
-    std::vector<AdaptorStat> records(static_cast<std::size_t>(*count));
-    fillRecords(interfaces.rows, *count, records);
-    AdaptorStats = std::move(records);
-    Found_Adaptors_ = *count;
+    auto built = std::make_shared<AdaptorRecords>();
+    built->count = *count;
+    built->stats.resize(static_cast<std::size_t>(*count));
+    fillRecords(interfaces.rows, *built);
+    // Only records read wholly from one snapshot speak for it.
+    if (snapshot != 0 && snapshot == ipHelper_.snapshotId()) {
+        ipHelper_.keepRecords(snapshot, built);
+    }
+    take(std::move(built));
+}
+
+void clsIPStatistics::take(std::shared_ptr<const AdaptorRecords> records) {
+    Found_Adaptors_ = records->count;
+    records_ = std::move(records);
     hasReading_ = true;
 }
 
@@ -62,8 +84,9 @@ void clsIPStatistics::traceFailedInterfaceRead(IpHelperStatus status) {
                              "); the statistics of the last read stay");
 }
 
-void clsIPStatistics::fillRecords(const std::vector<IfRow>& interfaces, std::int16_t count,
-                                  std::vector<AdaptorStat>& records) {
+void clsIPStatistics::fillRecords(const std::vector<IfRow>& interfaces,
+                                  AdaptorRecords& records) {
+    const std::int16_t count = records.count;
     // Slots come in address-table order; numbers go by interface index so that they reach
     // exactly the adapters that have an address, whatever else the interface table lists.
     struct Slot {
@@ -77,9 +100,8 @@ void clsIPStatistics::fillRecords(const std::vector<IfRow>& interfaces, std::int
         slots.push_back({static_cast<std::uint32_t>(table.T_index(j)), j});
     }
     std::ranges::sort(slots, {}, &Slot::ifIndex);
-    adaptorInterfaces_.clear();
     for (const Slot& slot : slots) {
-        adaptorInterfaces_.push_back(slot.ifIndex);
+        records.interfaces.push_back(slot.ifIndex);
     }
 
     for (std::size_t k = 0; k < slots.size(); ++k) {
@@ -87,7 +109,7 @@ void clsIPStatistics::fillRecords(const std::vector<IfRow>& interfaces, std::int
         if (row == interfaces.end()) {
             continue; // the link went away between the two reads: the record stays cleared
         }
-        AdaptorStat& record = records[k];
+        AdaptorStat& record = records.stats[k];
         record.InterfaceIndex = slots[k].ifIndex;
         record.Identity = adaptorIdentity(*row);
         record.Name = row->name;
@@ -112,10 +134,11 @@ clsAdaptors& clsIPStatistics::addressTable() {
 }
 
 const AdaptorStat* clsIPStatistics::chosenRecord() const {
-    if (Choose_Adaptor_ < 1 || static_cast<std::size_t>(Choose_Adaptor_) > AdaptorStats.size()) {
+    const std::vector<AdaptorStat>& stats = records_->stats;
+    if (Choose_Adaptor_ < 1 || static_cast<std::size_t>(Choose_Adaptor_) > stats.size()) {
         return nullptr;
     }
-    return &AdaptorStats[static_cast<std::size_t>(Choose_Adaptor_) - 1];
+    return &stats[static_cast<std::size_t>(Choose_Adaptor_) - 1];
 }
 
 void clsIPStatistics::setChoose_Adaptor(std::int32_t value) {

@@ -31,6 +31,15 @@ struct AdaptorStat {
     std::string Name;     // the link's name, as the user knows it
 };
 
+// Every adapter's record as one refresh built them: record k at position k - 1 (count of them, of
+// which those whose link went between the two reads stay cleared), and the links of the adapter
+// numbers in order.
+struct AdaptorRecords {
+    std::int16_t count = 0;
+    std::vector<AdaptorStat> stats;
+    std::vector<std::uint32_t> interfaces;
+};
+
 // Per-adapter traffic statistics. Adapter number k (from 1) is the k-th adapter with an IPv4
 // address, in ascending order of interface index. The value properties answer the snapshot of
 // the last refresh for the selected number, or 0 / empty text when it has no record.
@@ -74,7 +83,7 @@ public:
     std::uint32_t InterfaceIndex() const { return chosen(&AdaptorStat::InterfaceIndex); }
     std::string Identity() const { return chosen(&AdaptorStat::Identity); }
     std::string AdaptorName() const { return chosen(&AdaptorStat::Name); }
-    const std::vector<std::uint32_t>& AdaptorInterfaces() const { return adaptorInterfaces_; }
+    const std::vector<std::uint32_t>& AdaptorInterfaces() const { return records_->interfaces; }
 
     // Whether a refresh has read both tables yet: without one, Found_Adaptors says nothing.
     bool hasReading() const { return hasReading_; }
@@ -90,8 +99,8 @@ private:
         return record ? record->*field : T{};
     }
     clsAdaptors& addressTable();
-    void fillRecords(const std::vector<IfRow>& interfaces, std::int16_t count,
-                     std::vector<AdaptorStat>& records);
+    void fillRecords(const std::vector<IfRow>& interfaces, AdaptorRecords& records);
+    void take(std::shared_ptr<const AdaptorRecords> records);
     static void traceFailedInterfaceRead(IpHelperStatus status);
     static std::string StatusText(std::uint32_t code);
     static std::string TypeText(std::uint32_t code);
@@ -101,9 +110,10 @@ private:
 
     std::int32_t Choose_Adaptor_ = 0;
     std::int32_t Found_Adaptors_ = 0;
-    std::vector<AdaptorStat> AdaptorStats; // record k at position k - 1
+    // Shared with the other windows that refreshed from the same snapshot: never changed, only
+    // replaced.
+    std::shared_ptr<const AdaptorRecords> records_ = std::make_shared<const AdaptorRecords>();
     std::unique_ptr<clsAdaptors> AddressTable;
-    std::vector<std::uint32_t> adaptorInterfaces_;
     AdaptorErrorHandler adaptorError_;
     bool hasReading_ = false;
 };

@@ -84,6 +84,59 @@ TEST_F(SharedTablesTest, OneReadOfEachTablePerTickWhateverTheWindows) {
     }
 }
 
+// The windows' view of the tables, counting the records that a refresh built and kept.
+class CountingBuilds final : public IpHelper {
+public:
+    explicit CountingBuilds(IpHelper& tables) : tables_(tables) {}
+    IfTable readInterfaceTable() override { return tables_.readInterfaceTable(); }
+    IpAddrTable readAddressTable() override { return tables_.readAddressTable(); }
+    void readAfresh() override { tables_.readAfresh(); }
+    std::uint64_t snapshotId() const override { return tables_.snapshotId(); }
+    std::shared_ptr<const AdaptorRecords> builtRecords(std::uint64_t snapshot) const override {
+        return tables_.builtRecords(snapshot);
+    }
+    void keepRecords(std::uint64_t snapshot,
+                     std::shared_ptr<const AdaptorRecords> records) override {
+        ++builds;
+        tables_.keepRecords(snapshot, std::move(records));
+    }
+
+    int builds = 0;
+
+private:
+    IpHelper& tables_;
+};
+
+// The windows of one tick build the adapters' records once between them, and each still shows its
+// own adapter's figures of that tick.
+TEST_F(SharedTablesTest, TheWindowsOfATickBuildTheRecordsOnce) {
+    CountingBuilds counted(tables);
+    for (const int windows : {1, 4, 16}) {
+        std::vector<std::unique_ptr<clsIPStatistics>> set;
+        for (int i = 0; i < windows; ++i) {
+            set.push_back(std::make_unique<clsIPStatistics>(counted, box));
+            set.back()->setChoose_Adaptor(i % 3 + 1);
+        }
+        for (std::uint64_t tick = 1; tick <= 3; ++tick) {
+            clock.pass(1000ms);
+            backend.setInterfaces({ethernetRow(2, 20 + tick), ethernetRow(4, 40 + tick),
+                                   ethernetRow(6, 60 + tick)});
+            const int builds = counted.builds;
+            for (auto& stats : set) {
+                refresh(*stats);
+                clock.pass(10ms);
+            }
+            EXPECT_EQ(counted.builds - builds, 1) << windows << " windows";
+            for (std::size_t i = 0; i < set.size(); ++i) {
+                const auto link = static_cast<std::int64_t>(2 * (i % 3 + 1));
+                EXPECT_EQ(set[i]->BytesRecieved(), 10 * link + static_cast<std::int64_t>(tick));
+                EXPECT_EQ(set[i]->Local_IP(), "192.0.2." + std::to_string(link));
+                EXPECT_EQ(set[i]->AdaptorInterfaces(), (std::vector<std::uint32_t>{2, 4, 6}));
+            }
+        }
+    }
+}
+
 // The interface table the windows get holds exactly the addressed links' rows, as the backend
 // has them, and the backend is asked for no other link.
 TEST_F(SharedTablesTest, AsksOnlyForTheAddressedLinks) {

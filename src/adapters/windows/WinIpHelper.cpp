@@ -46,12 +46,20 @@ IfTable WinIpHelper::readInterfaceTable() {
     std::ranges::transform(rows, std::back_inserter(out.rows), ifRowFromMib);
     // GetIfTable2 promises no order.
     std::ranges::sort(out.rows, {}, &IfRow::dwIndex);
+    tableRows_ = out.rows.size();
     return out;
 }
 
 IfTable WinIpHelper::readInterfaceRows(std::span<const std::uint32_t> indices) {
     // The whole table has every filter and pseudo-interface of the system in it, each with all its
-    // counters gathered; asking for the few interfaces that carry an address costs a fraction.
+    // counters gathered: where the interfaces asked for are few beside it (a host with many
+    // virtual adapters) asking for them one by one costs a fraction; where they are most of it,
+    // the one table is cheaper. The first read takes the table and so learns its size. Once
+    // asking one by one the size is not seen again: should the table shrink, what that costs is
+    // bounded by a few rows' worth per interface asked for.
+    if (tableRows_ == 0 || indices.size() * kEntryCostInRows >= tableRows_) {
+        return IpHelper::readInterfaceRows(indices);
+    }
     IfTable out{IpHelperStatus::Ok, {}};
     out.rows.reserve(indices.size());
     for (const std::uint32_t index : indices) {

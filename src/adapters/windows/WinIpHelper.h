@@ -3,6 +3,7 @@
 #include "adapters/IpHelper.h"
 #include "adapters/windows/MibRow.h"
 
+#include <cstddef>
 #include <functional>
 
 namespace lw {
@@ -18,11 +19,14 @@ struct IpHelperCalls {
 
 // The interface table from GetIfTable2 (64-bit counters), the rows of a few interfaces from
 // GetIfEntry2 one at a time, and the IPv4 address table from GetIpAddrTable. Holds nothing between
-// reads.
+// reads but the size of the last whole interface table.
 class WinIpHelper final : public IpHelper {
 public:
     // How often the address table is asked again when it grew between the size query and the read.
     static constexpr int kAddressTableAttempts = 4;
+    // What one GetIfEntry2 costs in rows of GetIfTable2, rounded up (measured under Wine: 2.9 ms a
+    // call against 1.2 to 1.4 ms a row, whatever the table's size).
+    static constexpr std::size_t kEntryCostInRows = 3;
 
     explicit WinIpHelper(IpHelperCalls calls = {});
 
@@ -32,6 +36,7 @@ public:
 
 private:
     IpHelperCalls calls_;
+    std::size_t tableRows_ = 0; // of the last whole table read; 0 before the first
 };
 
 } // namespace lw

@@ -180,6 +180,30 @@ TEST(WinIpHelperTest, AFailedInterfaceReadGivesNoRowsAndLeaksNoTable) {
     }
 }
 
+// The first read takes the whole table and so learns its size; from then on interfaces few beside
+// it are asked for one by one, and many are read with the table.
+TEST(WinIpHelperTest, AsksOneByOneOnlyWhereTheAskedAreFewBesideTheTable) {
+    const struct {
+        std::vector<std::uint32_t> asked;
+        bool oneByOne;
+    } cases[] = {{{2, 4}, true}, {{1, 2, 3, 4}, false}};
+    for (const auto& c : cases) {
+        ScriptedIpHelper platform;
+        for (NET_IFINDEX index = 1; index <= 12; ++index) {
+            platform.ifRows.push_back(interfaceRow(index, 100 * index));
+        }
+        WinIpHelper backend(platform.calls());
+        for (int read = 0; read < 2; ++read) {
+            const auto table = backend.readInterfaceRows(c.asked);
+            ASSERT_EQ(table.status, IpHelperStatus::Ok);
+            ASSERT_EQ(table.rows.size(), c.asked.size());
+            EXPECT_EQ(table.rows.back().dwInOctets, 100u * c.asked.back());
+        }
+        EXPECT_EQ(platform.tablesHandedOver, c.oneByOne ? 1 : 2);
+        EXPECT_EQ(platform.entriesAsked.size(), c.oneByOne ? c.asked.size() : 0u);
+    }
+}
+
 // One GetIfEntry2 per interface asked for and no whole table; one that went meanwhile has no row,
 // any other failure fails the read.
 TEST(WinIpHelperTest, RowsOfSomeInterfacesAreAskedOneByOne) {
@@ -195,8 +219,12 @@ TEST(WinIpHelperTest, RowsOfSomeInterfacesAreAskedOneByOne) {
     for (const auto& c : cases) {
         ScriptedIpHelper platform;
         platform.ifRows = {interfaceRow(7, 700), interfaceRow(2, 200), interfaceRow(5, 500)};
+        for (NET_IFINDEX index = 10; index < 20; ++index) {
+            platform.ifRows.push_back(interfaceRow(index, 0)); // a table large beside three
+        }
         platform.entryResult = c.result;
         WinIpHelper backend(platform.calls());
+        ASSERT_EQ(backend.readInterfaceTable().rows.size(), 13u);
 
         const std::vector<std::uint32_t> asked{2, 4, 7}; // 4 is gone
         const auto table = backend.readInterfaceRows(asked);
@@ -211,7 +239,7 @@ TEST(WinIpHelperTest, RowsOfSomeInterfacesAreAskedOneByOne) {
             EXPECT_EQ(table.rows[1].dwInOctets, 700u);
             EXPECT_EQ(platform.entriesAsked, (std::vector<NET_IFINDEX>{2, 4, 7}));
         }
-        EXPECT_EQ(platform.tablesHandedOver, 0);
+        EXPECT_EQ(platform.tablesHandedOver, 1); // the first read's, no other
     }
 }
 
