@@ -2,6 +2,7 @@
 
 #include "fakes/FakeIpHelper.h"
 #include "fakes/RecordingMessageBox.h"
+#include "fakes/TraceVariable.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -131,11 +132,11 @@ TEST_F(clsIPStatisticsTest, FailedRefreshKeepsTheSnapshot) {
             ip.failAddressReads(1);
         }
         // The failure passed over is traced, one line for the one read.
-        setenv("LINEWARDEN_TRACE", "1", 1);
+        setTraceVariable("1");
         ::testing::internal::CaptureStderr();
         stats->Update_Adaptors_Stat();
         const std::string traced = ::testing::internal::GetCapturedStderr();
-        unsetenv("LINEWARDEN_TRACE");
+        setTraceVariable(nullptr);
         EXPECT_EQ(traced, std::string("lineWarden lw.adapters: ") +
                               (interfaceReadFails ? "interface" : "address") +
                               " table read failed (failed)" +

@@ -1,3 +1,4 @@
+#include "fakes/TraceVariable.h"
 #include "monitor/MonitorBed.h"
 #include "monitor/frmMain.h"
 
@@ -370,11 +371,11 @@ TEST(SamplerTest, FailingSampleUnloadsTheWindowSilently) {
     SamplerBed s;
     s.run({{1, 1000, 0}});
     s.window->lblBytesReceived.setTag("not a number");
-    setenv("LINEWARDEN_TRACE", "1", 1);
+    setTraceVariable("1");
     ::testing::internal::CaptureStderr();
     s.run({{1, 2000, 0}});
     const std::string traced = ::testing::internal::GetCapturedStderr();
-    unsetenv("LINEWARDEN_TRACE");
+    setTraceVariable(nullptr);
     EXPECT_FALSE(s.window->isLoaded());
     EXPECT_TRUE(s.bed.messages.shown.empty());
     EXPECT_EQ(traced.rfind("lineWarden lw.monitor: window of adapter 1 unloads", 0), 0U) << traced;

@@ -1,24 +1,13 @@
 #include "runtime/Trace.h"
 
+#include "fakes/TraceVariable.h"
+
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 
 namespace lw {
 namespace {
-
-// Null unsets it. Windows has no setenv; there an empty value removes the variable.
-void setTraceVariable(const char* value) {
-#ifdef _WIN32
-    _putenv_s("LINEWARDEN_TRACE", value != nullptr ? value : "");
-#else
-    if (value == nullptr) {
-        unsetenv("LINEWARDEN_TRACE");
-    } else {
-        setenv("LINEWARDEN_TRACE", value, 1);
-    }
-#endif
-}
 
 // Whatever one trace call writes to stderr with LINEWARDEN_TRACE set to `value` (or unset).
 std::string traced(const char* value) {
