@@ -6,7 +6,8 @@
 #  2. "Show hidden adapters" in the launcher's menu brings it back;
 #  3. a window moved with the window manager comes back at its place after a restart;
 #  4. "Line up windows" leaves no two windows overlapping;
-#  5. a corrupt store, and one that cannot be written: the windows as usual, and one message;
+#  5. a corrupt store, and one that cannot be written (also a read-only one, the program run as
+#     an unprivileged user): the windows as usual, and one message;
 #  6. traffic on one link, then another link gets an address: the first window's running total
 #     is not smaller after the rebuild.
 # The menus are read as a screen reader reads them: each item as it takes the focus (AT-SPI).
@@ -19,7 +20,7 @@ reader=$4
 source "$(dirname "$0")/../lib/netns.sh"
 
 lw_require_root "create network namespaces"
-lw_require_tools ip xvfb-run openbox xdotool dbus-run-session
+lw_require_tools ip xvfb-run openbox xdotool dbus-run-session setpriv xhost
 python=/usr/bin/python3
 "$python" -c 'import pyatspi' 2>/dev/null || {
     echo "SKIP: python3-pyatspi is missing"
@@ -151,6 +152,25 @@ start "192.0.2.1 " "198.51.100.1 " "203.0.113.1 "
 menu "203.0.113.1 " 4 Up Up Up Return
 waitGone "203.0.113.1 " || { echo "hiding failed without a store"; exit 1; }
 menu "192.0.2.1 " 2 Return
+stop
+[[ $(grep -c "will not be kept" "$work/stderr") == 1 ]] || { cat "$work/stderr"; exit 1; }
+# As a user whose store is read-only: a valid store the program may read but not write, the
+# program run as an unprivileged user. A window moved is the first thing it would write.
+: >"$work/stderr"
+ro=$work/readonly
+mkdir -p "$ro/linewarden"
+printf '[adapters]\nname-lwk2\\compact=false\n' >"$ro/linewarden/linewarden.conf"
+chmod 444 "$ro/linewarden/linewarden.conf"
+chmod 555 "$ro/linewarden" "$ro"
+chmod 711 "$work"
+xhost +si:localuser:nobody >/dev/null || { echo "cannot let an unprivileged user in"; exit 1; }
+env -u XDG_RUNTIME_DIR XDG_CONFIG_HOME="$ro" HOME="$ro" \
+    setpriv --reuid=nobody --regid=nogroup --clear-groups "$program" 2>>"$work/stderr" &
+app=$!
+"$xwin" wait "$site" "192.0.2.1 " "198.51.100.1 " "203.0.113.1 " >/dev/null ||
+    { echo "windows missing with a read-only store:"; "$xwin" list; cat "$work/stderr"; exit 1; }
+xdotool windowmove "$(idOf "203.0.113.1 ")" 60 500
+sleep 1.5
 stop
 [[ $(grep -c "will not be kept" "$work/stderr") == 1 ]] || { cat "$work/stderr"; exit 1; }
 
